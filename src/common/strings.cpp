@@ -1,0 +1,52 @@
+#include "common/strings.h"
+
+namespace kelvane {
+
+std::string_view TrimBlanks(std::string_view text) {
+    auto isBlank = [](char c) { return static_cast<unsigned char>(c) <= 0x20; };
+    while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+int32_t HexToInt(std::string_view text) {
+    static constexpr std::string_view digits = "0123456789ABCDEF";
+    text = TrimBlanks(text);
+    int64_t result = 0;
+    int64_t weight = 1;
+    for (auto it = text.rbegin(); it != text.rend(); ++it) {
+        const auto pos = digits.find(*it);
+        const int64_t value = pos == std::string_view::npos ? -1 : static_cast<int64_t>(pos);
+        result += value * weight;
+        weight *= 16;
+        // Long texts overflow a 32-bit weight; keep the low 32 bits as the original did.
+        weight &= 0xFFFFFFFFLL;
+        result &= 0xFFFFFFFFLL;
+    }
+    return static_cast<int32_t>(static_cast<uint32_t>(result));
+}
+
+std::string LeftStr(std::string_view text, int n) {
+    if (n <= 0) return {};
+    return std::string(text.substr(0, static_cast<size_t>(n)));
+}
+
+std::string RightStr(std::string_view text, int n) {
+    if (n <= 0) return {};
+    const auto count = static_cast<size_t>(n);
+    if (count >= text.size()) return std::string(text);
+    return std::string(text.substr(text.size() - count));
+}
+
+std::string HexWord(uint16_t value) {
+    static constexpr char digits[] = "0123456789ABCDEF";
+    return {digits[(value >> 12) & 15], digits[(value >> 8) & 15], digits[(value >> 4) & 15],
+            digits[value & 15]};
+}
+
+std::string HexByte(uint8_t value) {
+    static constexpr char digits[] = "0123456789ABCDEF";
+    return {digits[(value >> 4) & 15], digits[value & 15]};
+}
+
+} // namespace kelvane
