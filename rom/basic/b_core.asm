@@ -1,0 +1,659 @@
+; BASIC core: character fetch, console output, errors, the command loop,
+; program line storage and the statement loop.
+
+; ------------------------------------------------------------ text scanning
+; B_CHRGET: advance HL, then as B_CHRGOT.
+; B_CHRGOT: skip blanks at HL; A = character; Z if 00h or ':' (end of
+; statement), CY if a digit. BC and DE are kept.
+B_CHRGET:
+        INC HL
+B_CHRGOT:
+        LD A,(HL)
+        CP ':'
+        RET NC
+        CP ' '
+        JR Z,B_CHRGET
+        CP '0'
+        CCF
+        INC A
+        DEC A
+        RET
+
+; B_SYNCHK: the character at HL must be the byte that follows the CALL;
+; then continue as B_CHRGET. ?SN otherwise.
+B_SYNCHK:
+        CALL B_CHRGOT
+        EX (SP),HL
+        CP (HL)
+        INC HL
+        EX (SP),HL
+        JP NZ,B_SNERR
+        JR B_CHRGET
+
+; CY if A is a letter or a digit.
+B_ISALNUM:
+        CP '0'
+        CCF
+        RET NC
+        CP '9'+1
+        RET C
+B_ISALPHA:
+        CP 'A'
+        CCF
+        RET NC
+        CP 'Z'+1
+        RET
+
+; Compare HL with DE, unsigned: Z if equal, CY if HL < DE. Only AF changes.
+B_CPHLDE:
+        LD A,H
+        CP D
+        RET NZ
+        LD A,L
+        CP E
+        RET
+
+; ---------------------------------------------------------------- output
+; All console output goes through 0033h, so user hooks in the video DCB work.
+B_OUTCH:
+        PUSH AF
+        PUSH BC
+        PUSH DE
+        PUSH HL
+        CALL 0033h
+        POP HL
+        POP DE
+        POP BC
+        POP AF
+        RET
+
+B_CRLF:
+        LD A,0Dh
+        JR B_OUTCH
+
+; New line unless the cursor is already at the start of one.
+B_CRIFNEEDED:
+        CALL B_POS
+        OR A
+        RET Z
+        JR B_CRLF
+
+; A = cursor column 0-63 (from the cursor address in the video DCB).
+B_POS:
+        LD A,(B_CURSOR)
+        AND 3Fh
+        RET
+
+; Print the 00h-terminated text at HL; HL ends past the 00h.
+B_PRTSZ:
+        LD A,(HL)
+        INC HL
+        OR A
+        RET Z
+        CALL B_OUTCH
+        JR B_PRTSZ
+
+; Print the string whose descriptor (length, address) is at HL.
+B_PRTDESC:
+        LD B,(HL)
+        INC HL
+        LD A,(HL)
+        INC HL
+        LD H,(HL)
+        LD L,A
+        INC B
+_next:
+        DEC B
+        RET Z
+        LD A,(HL)
+        CALL B_OUTCH
+        INC HL
+        JR _next
+
+; Print HL as an unsigned decimal number.
+B_PRTUNS:
+        LD DE,B_NUMBUF
+        CALL B_UTOA
+        XOR A
+        LD (DE),A
+        LD HL,B_NUMBUF
+        JR B_PRTSZ
+
+; " IN nnnnn" when a program line is current.
+B_PRTINLIN:
+        LD HL,(B_CURLIN)
+        LD A,H
+        AND L
+        INC A
+        RET Z
+        PUSH HL
+        LD HL,B_MSGIN
+        CALL B_PRTSZ
+        POP HL
+        JR B_PRTUNS
+
+; BREAK key state through the system's 028Dh: NZ while BREAK is down.
+B_BRKTEST:
+        PUSH BC
+        PUSH DE
+        PUSH HL
+        CALL 028Dh
+        POP HL
+        POP DE
+        POP BC
+        RET
+
+; ---------------------------------------------------------------- errors
+B_NFERR:
+        LD E,1
+        JR B_ERROR
+B_SNERR:
+        LD E,2
+        JR B_ERROR
+B_RGERR:
+        LD E,3
+        JR B_ERROR
+B_FCERR:
+        LD E,5
+        JR B_ERROR
+B_OVERR:
+        LD E,6
+        JR B_ERROR
+B_OMERR:
+        LD E,7
+        JR B_ERROR
+B_ULERR:
+        LD E,8
+        JR B_ERROR
+B_DZERR:
+        LD E,11
+        JR B_ERROR
+B_IDERR:
+        LD E,12
+        JR B_ERROR
+B_TMERR:
+        LD E,13
+        JR B_ERROR
+B_CNERR:
+        LD E,17
+        JR B_ERROR
+B_L3ERR:
+        LD E,23
+
+; E = error number 1-23: "?XX ERROR" or "?XX ERROR IN nnnnn", then READY.
+B_ERROR:
+        PUSH DE
+        CALL 01F8h              ; a tape operation may have been running
+        POP DE
+        LD A,E
+        DEC A
+        ADD A,A
+        LD (B_ERRCODE),A
+        LD HL,(B_CURLIN)
+        LD (B_ERRLIN),HL
+        LD HL,0
+        LD (B_CONTPTR),HL
+        PUSH AF
+        CALL B_CRIFNEEDED
+        LD A,'?'
+        CALL B_OUTCH
+        POP AF
+        LD E,A
+        LD D,0
+        LD HL,B_ERRTAB
+        ADD HL,DE
+        LD A,(HL)
+        CALL B_OUTCH
+        INC HL
+        LD A,(HL)
+        CALL B_OUTCH
+        LD HL,B_MSGERR
+        CALL B_PRTSZ
+        CALL B_PRTINLIN
+        CALL B_CRLF
+        JR B_READY
+
+; ------------------------------------------------------- start and READY
+; Entered from the system core after MEMORY SIZE? and the banner.
+B_COLD:
+        LD HL,(B_MEMTOP)
+        LD DE,-49               ; 50 bytes of string space below the top
+        ADD HL,DE
+        LD (B_STRSPC),HL
+        LD SP,HL
+        LD HL,(B_MEMTOP)
+        LD (B_STRFREE),HL
+        LD HL,B_PROGSTART
+        LD (B_TXTTAB),HL
+        CALL B_SCRATCH
+        JR B_READY
+
+; Back to BASIC from a machine-language program: the program is kept.
+B_REENTRY:
+        LD HL,0
+        LD (B_CONTPTR),HL
+B_READY:
+        LD HL,0FFFFh
+        LD (B_CURLIN),HL
+        CALL B_CRIFNEEDED
+        LD HL,B_MSGREADY
+        CALL B_PRTSZ
+; The command loop: ">" prompt, a typed line, then store it or run it.
+B_MAIN:
+        CALL B_STKRESTORE
+        LD HL,0FFFFh
+        LD (B_CURLIN),HL
+        LD A,'>'
+        CALL B_OUTCH
+        CALL B_INLINE
+        JR C,B_MAIN             ; BREAK: a fresh prompt
+        CALL B_CHRGOT
+        JR C,B_LINEENTRY        ; starts with a digit: a program line
+        OR A
+        JR Z,B_MAIN             ; empty line
+        CALL B_CRUNCH
+        LD HL,B_BUF-1
+        JP B_EXECNEXT
+
+; Input a line into B_BUF through 0040h, 00h-terminated. HL = B_BUF;
+; CY if BREAK ended it.
+B_INLINE:
+        LD HL,B_BUF
+        LD B,B_BUFLEN
+        CALL 0040h
+        PUSH AF
+        LD HL,B_BUF
+        LD C,B
+        LD B,0
+        ADD HL,BC
+        LD (HL),0
+        LD HL,B_BUF
+        POP AF
+        RET
+
+; "?" and a line into B_BUF (1BB3h): HL = B_BUF-1, CY on BREAK.
+B_QINPUT:
+        LD A,'?'
+        CALL B_OUTCH
+        LD A,' '
+        CALL B_OUTCH
+        CALL B_INLINE
+        DEC HL
+        RET
+
+; Stack for the command loop: the frames of a stopped program stay while it
+; can continue, so CONT finds its FOR and GOSUB entries again.
+B_STKRESTORE:
+        POP BC
+        LD HL,(B_CONTPTR)
+        LD A,H
+        OR L
+        LD HL,(B_STRSPC)
+        JR Z,_set
+        LD HL,(B_CONTSP)
+_set:
+        LD SP,HL
+        PUSH BC
+        RET
+
+; Empty stack: no FOR or GOSUB entries.
+B_STKINI:
+        POP BC
+        LD HL,(B_STRSPC)
+        LD SP,HL
+        PUSH BC
+        RET
+
+; Z if HL is the bottom of the FOR/GOSUB stack (its empty position).
+B_ATBASE:
+        PUSH DE
+        LD DE,(B_STRSPC)
+        CALL B_CPHLDE
+        POP DE
+        RET
+
+; OM unless the stack has room above the variables for another frame.
+B_CHKSTK:
+        PUSH HL
+        PUSH DE
+        LD HL,(B_STREND)
+        LD DE,100
+        ADD HL,DE
+        JR C,_om
+        EX DE,HL
+        LD HL,4                 ; SP as it was at the CALL
+        ADD HL,SP
+        CALL B_CPHLDE
+        JR C,_om
+        POP DE
+        POP HL
+        RET
+_om:
+        JP B_OMERR
+
+; OM unless memory up to HL (exclusive) leaves room for the stack.
+B_CHKMEM:
+        PUSH HL
+        PUSH DE
+        LD DE,100
+        ADD HL,DE
+        JR C,_om
+        EX DE,HL
+        LD HL,0
+        ADD HL,SP
+        CALL B_CPHLDE
+        JR C,_om
+        POP DE
+        POP HL
+        RET
+_om:
+        JP B_OMERR
+
+; ------------------------------------------------------- program storage
+; NEW: empty program, no variables, nothing to continue.
+B_SCRATCH:
+        LD HL,(B_TXTTAB)
+        DEC HL
+        XOR A
+        LD (HL),A               ; the 00h in front of the program
+        INC HL
+        LD (HL),A
+        INC HL
+        LD (HL),A
+        INC HL
+        LD (B_VARTAB),HL
+        LD HL,0
+        LD (B_CONTPTR),HL
+; Forget all variables (program kept).
+B_CLEARVARS:
+        LD HL,(B_VARTAB)
+        LD (B_ARYTAB),HL
+        LD (B_STREND),HL
+        LD HL,(B_MEMTOP)
+        LD (B_STRFREE),HL
+        LD HL,B_TMPDSC
+        LD (B_TMPPTR),HL
+        LD HL,(B_TXTTAB)
+        DEC HL
+        LD (B_DATPTR),HL
+        RET
+
+; Find line DE. BC = its address (or of the first higher line, or of the
+; end link); CY if found. HL and DE kept.
+B_FNDLIN:
+        PUSH HL
+        LD HL,(B_TXTTAB)
+_loop:
+        LD B,H
+        LD C,L
+        LD A,(HL)
+        INC HL
+        OR (HL)
+        JR Z,_notfound
+        INC HL
+        LD A,(HL)
+        INC HL
+        LD H,(HL)
+        LD L,A
+        CALL B_CPHLDE
+        JR Z,_found
+        JR NC,_notfound
+        LD H,B
+        LD L,C
+        LD A,(HL)
+        INC HL
+        LD H,(HL)
+        LD L,A
+        JR _loop
+_found:
+        POP HL
+        SCF
+        RET
+_notfound:
+        POP HL
+        OR A
+        RET
+
+; Rebuild every line's link from the text (after edits and loads).
+B_RELINK:
+        LD HL,(B_TXTTAB)
+_line:
+        LD D,H
+        LD E,L
+        LD A,(HL)
+        INC HL
+        OR (HL)
+        RET Z
+        INC HL
+        INC HL
+        INC HL
+_text:
+        LD A,(HL)
+        INC HL
+        OR A
+        JR NZ,_text
+        EX DE,HL
+        LD (HL),E
+        INC HL
+        LD (HL),D
+        EX DE,HL
+        JR _line
+
+; A typed line that starts with a number: store, replace or delete it.
+B_LINEENTRY:
+        CALL B_LINGET
+        LD (B_LINNUM),DE
+        CALL B_CRUNCH
+        LD (B_LINTXT),HL
+        LD (B_LINLEN),BC
+        LD HL,0
+        LD (B_CONTPTR),HL
+        CALL B_FNDLIN
+        JR NC,_insert
+        ; delete the old line at BC: its end is past its 00h
+        LD H,B
+        LD L,C
+        INC HL
+        INC HL
+        INC HL
+_skip:
+        INC HL
+        LD A,(HL)
+        OR A
+        JR NZ,_skip
+        INC HL                  ; HL = next line, BC = this line
+        PUSH BC
+        EX DE,HL                ; DE = source
+        LD HL,(B_VARTAB)
+        OR A
+        SBC HL,DE               ; bytes from the next line to the end
+        PUSH HL
+        LD H,B
+        LD L,C
+        EX DE,HL                ; HL = source, DE = destination
+        POP BC
+        LDIR
+        LD (B_VARTAB),DE
+        POP BC
+_insert:
+        LD HL,(B_LINTXT)
+        LD A,(HL)
+        OR A
+        JR Z,_done              ; number alone: the line is gone
+        PUSH BC                 ; where the new line goes
+        LD HL,(B_LINLEN)
+        INC HL
+        INC HL
+        INC HL
+        INC HL                  ; link + number + text
+        PUSH HL
+        LD DE,(B_VARTAB)
+        ADD HL,DE
+        CALL B_CHKMEM
+        LD (B_VARTAB),HL        ; new end
+        ; open the gap: move [BC, old end) up by the line size
+        EX DE,HL                ; HL = old end, DE = new end
+        POP BC                  ; size (unused count source below)
+        POP BC                  ; insertion point
+        PUSH BC
+        PUSH HL
+        OR A
+        SBC HL,BC               ; bytes to move
+        LD B,H
+        LD C,L
+        POP HL
+        DEC HL
+        DEC DE
+        LD A,B
+        OR C
+        JR Z,_nomove
+        LDDR
+_nomove:
+        POP HL                  ; the new line's address
+        LD (HL),1               ; non-zero link until B_RELINK
+        INC HL
+        LD (HL),1
+        INC HL
+        LD DE,(B_LINNUM)
+        LD (HL),E
+        INC HL
+        LD (HL),D
+        INC HL
+        EX DE,HL
+        LD HL,(B_LINTXT)
+        LD BC,(B_LINLEN)
+        LDIR
+_done:
+        CALL B_RELINK
+        CALL B_CLEARVARS
+        JP B_MAIN
+
+; Parse a line number at HL (0-65529) -> DE; HL on the next character.
+B_LINGET:
+        CALL B_CHRGOT
+        JP NC,B_SNERR
+        LD DE,0
+_digit:
+        SUB '0'
+        PUSH HL
+        LD HL,6552
+        CALL B_CPHLDE           ; DE above 6552 cannot take another digit
+        JP C,B_SNERR
+        LD H,D
+        LD L,E
+        ADD HL,HL
+        ADD HL,HL
+        ADD HL,DE
+        ADD HL,HL
+        LD E,A
+        LD D,0
+        ADD HL,DE
+        EX DE,HL
+        POP HL
+        CALL B_CHRGET
+        JR C,_digit
+        PUSH HL
+        LD HL,65529
+        CALL B_CPHLDE
+        POP HL
+        JP C,B_SNERR
+        RET
+
+; ------------------------------------------------------- statement loop
+; HL is on the ':' or 00h that ends the statement just executed.
+B_NEWSTT:
+        LD (B_SAVTXT),HL
+        CALL B_BRKTEST
+        JP NZ,B_BREAKKEY
+        LD A,(HL)
+        CP ':'
+        JR Z,B_EXECNEXT
+        OR A
+        JP NZ,B_SNERR
+        LD DE,(B_CURLIN)        ; end of a line
+        LD A,D
+        AND E
+        INC A
+        JP Z,B_READY            ; the direct line is done
+        INC HL
+        LD A,(HL)
+        INC HL
+        OR (HL)
+        JP Z,B_ENDPRG           ; end link: the program is done
+        INC HL
+        LD E,(HL)
+        INC HL
+        LD D,(HL)
+        LD (B_CURLIN),DE
+; HL is on the byte before the next statement.
+B_EXECNEXT:
+        CALL B_CHRGET
+        JR Z,B_NEWSTT
+        LD DE,B_NEWSTT
+        PUSH DE
+; Execute the statement whose first character is A (at HL).
+B_EXECSTMT:
+        CP 80h
+        JP C,B_LET              ; no keyword: LET implied
+        CP B_LASTSTMT+1
+        JP NC,B_SNERR
+        PUSH HL
+        SUB 80h
+        ADD A,A
+        LD E,A
+        LD D,0
+        LD HL,B_STMTTAB
+        ADD HL,DE
+        LD E,(HL)
+        INC HL
+        LD D,(HL)
+        POP HL
+        PUSH DE
+        JP B_CHRGET             ; the handler starts on the character after the keyword
+
+; BREAK seen between statements: the hook at 400Ch first, then stop.
+B_BREAKKEY:
+        CALL B_BRKHOOK
+        LD HL,(B_SAVTXT)
+_wait:
+        CALL B_BRKTEST          ; let go of BREAK so the prompt does not see it
+        JR NZ,_wait
+; Stop with "BREAK IN nnnnn"; HL is where CONT resumes.
+B_STOPAT:
+        LD (B_CONTPTR),HL
+        LD HL,0
+        ADD HL,SP
+        LD (B_CONTSP),HL
+        LD HL,(B_CURLIN)
+        LD (B_CONTLIN),HL
+        LD A,H
+        AND L
+        INC A
+        JR NZ,_prog
+        LD H,A                  ; direct mode: nothing to continue
+        LD L,A
+        LD (B_CONTPTR),HL
+_prog:
+        CALL B_CRIFNEEDED
+        LD HL,B_MSGBREAK
+        CALL B_PRTSZ
+        CALL B_PRTINLIN
+        CALL B_CRLF
+        JP B_READY
+
+; The program ran off its last line.
+B_ENDPRG:
+        LD HL,0
+        LD (B_CONTPTR),HL
+        JP B_READY
+
+B_MSGREADY:
+        DB "READY",0Dh,0
+B_MSGERR:
+        DB " ERROR",0
+B_MSGIN:
+        DB " IN ",0
+B_MSGBREAK:
+        DB "BREAK",0
+B_ERRTAB:
+        DB "NFSNRGODFCOVOMULBSDD/0IDTMOSLSSTCNNRRWUEMOFDL3"

@@ -1,0 +1,120 @@
+#include "machine/loader.h"
+
+#include <array>
+#include <cctype>
+#include <fstream>
+
+#include "common/strings.h"
+
+namespace kelvane {
+
+namespace {
+
+// How a record's length byte sets the data length. Types 01h, 07h and 02h carry a
+// length byte; a rule with AnyLength applies when no exact one matches.
+enum class tLengthRule { Fixed, LengthMinusTwo, Unchanged };
+constexpr int AnyLength = -1;
+
+struct tRecordRule {
+    uint8_t Type;
+    int LengthByte;
+    tLengthRule Rule;
+    int Fixed;     // the length for tLengthRule::Fixed
+    bool Transfer; // the record ends the module
+};
+
+constexpr std::array<tRecordRule, 7> RecordRules{{
+    {0x01, 0x02, tLengthRule::Fixed, 256, false},
+    {0x01, 0x00, tLengthRule::Fixed, 254, false},
+    {0x01, AnyLength, tLengthRule::LengthMinusTwo, 0, false},
+    {0x07, 0x00, tLengthRule::Fixed, 254, false},
+    {0x07, AnyLength, tLengthRule::LengthMinusTwo, 0, false},
+    {0x02, 0x02, tLengthRule::Fixed, 0, true},
+    {0x02, AnyLength, tLengthRule::Unchanged, 0, false},
+}};
+
+bool HasLengthByte(uint8_t type) {
+    for (const auto& rule : RecordRules)
+        if (rule.Type == type) return true;
+    return false;
+}
+
+const tRecordRule* FindRule(uint8_t type, uint8_t lengthByte) {
+    const tRecordRule* fallback = nullptr;
+    for (const auto& rule : RecordRules) {
+        if (rule.Type != type) continue;
+        if (rule.LengthByte == lengthByte) return &rule;
+        if (rule.LengthByte == AnyLength && !fallback) fallback = &rule;
+    }
+    return fallback;
+}
+
+} // namespace
+
+uint16_t ReadRecords(tMemory& memory, const tByteReader& next) {
+    std::optional<int> length; // none until a record sets it
+    uint16_t address = 0;
+    bool transfer = false;
+    while (!transfer) {
+        auto type = next();
+        if (!type) break;
+        if (HasLengthByte(*type)) {
+            auto lengthByte = next();
+            if (!lengthByte) break;
+            const tRecordRule& rule = *FindRule(*type, *lengthByte);
+            if (rule.Rule == tLengthRule::Fixed) length = rule.Fixed;
+            if (rule.Rule == tLengthRule::LengthMinusTwo) length = int{*lengthByte} - 2;
+            transfer = rule.Transfer;
+        }
+        auto low = next();
+        auto high = low ? next() : std::nullopt;
+        if (!high) break;
+        address = static_cast<uint16_t>(*high << 8 | *low);
+        const int count = length.value_or(0);
+        for (int i = 0; i < count; ++i) {
+            auto data = next();
+            if (!data) return address;
+            const uint32_t target = uint32_t{address} + static_cast<uint32_t>(i);
+            if (target < memory.Ram.size()) memory.Ram[target] = *data;
+        }
+    }
+    return address;
+}
+
+std::string ProgramFileExtension(std::string_view fileName) {
+    const std::string tail = RightStr(fileName, 4);
+    const auto point = tail.find('.');
+    return point == std::string::npos ? std::string{} : tail.substr(point + 1);
+}
+
+bool IsLoadModuleName(std::string_view fileName) {
+    std::string extension = ProgramFileExtension(TrimBlanks(fileName));
+    for (char& c : extension) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return extension == "CMD" || extension == "TRS";
+}
+
+std::optional<uint16_t> LoadProgramFile(tMemory& memory, std::string_view fileName) {
+    const std::string_view name = TrimBlanks(fileName);
+    if (name.empty() || !IsLoadModuleName(name)) return std::nullopt;
+    std::ifstream file{std::string{name}, std::ios::binary};
+    tByteReader next = [&file]() -> std::optional<uint8_t> {
+        const auto c = file.get();
+        if (c == std::ifstream::traits_type::eof()) return std::nullopt;
+        return static_cast<uint8_t>(c);
+    };
+    if (!file) return uint16_t{0};
+    return ReadRecords(memory, next);
+}
+
+uint16_t LoadDemoProgram(tMemory& memory, tImageStore& images, int n) {
+    images.SelectImage(n);
+    tByteReader next = [&images]() -> std::optional<uint8_t> {
+        uint8_t byte = 0;
+        images.NextImageByte(byte);
+        if (images.ImageEnd()) return std::nullopt;
+        return byte;
+    };
+    return ReadRecords(memory, next);
+}
+
+} // namespace kelvane

@@ -1,0 +1,39 @@
+#pragma once
+// Load modules (.cmd/.trs disk program dumps and the embedded demonstrations):
+// records that place blocks of bytes in memory and end with an entry address.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "machine/image_store.h"
+#include "machine/memory.h"
+
+namespace kelvane {
+
+// Delivers the next byte of a source, or nothing once the source is exhausted.
+using tByteReader = std::function<std::optional<uint8_t>()>;
+
+// Reads records from next until a transfer record or the end of the source and
+// stores their data straight into Ram (no write protection, no drawing). Bytes a
+// record would place beyond FFFFh are dropped. Returns the last address read: the
+// entry point when the source ends with a transfer record.
+uint16_t ReadRecords(tMemory& memory, const tByteReader& next);
+
+// The extension as the loader sees it: whatever follows the first "." among the
+// last four characters of the name, empty when they hold no ".".
+std::string ProgramFileExtension(std::string_view fileName);
+
+// The name (blanks around it ignored) has the extension CMD or TRS, in any case.
+bool IsLoadModuleName(std::string_view fileName);
+
+// Loads a load-module file and returns its entry point. Names of any other
+// extension are not opened and give nothing. A file that cannot be opened loads
+// nothing and gives 0000h, like a file without records.
+std::optional<uint16_t> LoadProgramFile(tMemory& memory, std::string_view fileName);
+
+// Loads embedded image n as a load module and returns its entry point.
+uint16_t LoadDemoProgram(tMemory& memory, tImageStore& images, int n);
+
+} // namespace kelvane

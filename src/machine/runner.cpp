@@ -1,0 +1,296 @@
+#include "machine/runner.h"
+
+#include <chrono>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+#include "common/strings.h"
+#include "machine/loader.h"
+#include "machine/rom_lookup.h"
+#include "machine/screen_text.h"
+
+namespace kelvane {
+
+namespace {
+
+constexpr double SecondsPerCycle = 0.565e-6;
+// While halted the processor waits for events; each wait lets this much time pass.
+constexpr int32_t HaltedWaitCycles = static_cast<int32_t>(CyclesForMilliseconds(1));
+// How often --until looks at the screen.
+constexpr int64_t TextCheckCycles = CyclesForMilliseconds(10);
+// Sleeping for less than this costs more than it holds back.
+constexpr double MinimumSleepSeconds = 0.002;
+
+std::string Quoted(std::string_view text) {
+    std::string quoted{"\""};
+    quoted.append(text).append("\"");
+    return quoted;
+}
+
+std::optional<std::vector<uint8_t>> ReadWholeFile(const std::string& name) {
+    std::error_code error;
+    if (std::filesystem::is_directory(name, error)) return std::nullopt;
+    std::ifstream in{name, std::ios::binary};
+    if (!in) return std::nullopt;
+    std::vector<uint8_t> bytes{std::istreambuf_iterator<char>{in}, std::istreambuf_iterator<char>{}};
+    if (in.bad()) return std::nullopt;
+    return bytes;
+}
+
+std::vector<std::string_view> Lines(std::string_view text) {
+    std::vector<std::string_view> lines;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find("\r\n", start);
+        if (end == std::string_view::npos) end = text.size();
+        lines.push_back(text.substr(start, end - start));
+        start = end + 2;
+    }
+    return lines;
+}
+
+std::string FormatSeconds(double seconds) {
+    std::ostringstream text;
+    text << seconds;
+    return text.str();
+}
+
+} // namespace
+
+tRunner::tRunner(std::ostream& out, std::ostream& err) : Out(out), Err(err), TheMachine(*this) {}
+
+int tRunner::Start(const std::optional<std::string>& rom, const std::filesystem::path& programDir) {
+    std::vector<std::filesystem::path> romFiles;
+    if (rom) {
+        const tRomFile file = ReadRomFile(*rom);
+        if (file.Status != tRomFile::tStatus::Ok) {
+            Err << "kelvane-run: cannot use the ROM image " << Quoted(*rom)
+                << (file.Status == tRomFile::tStatus::Missing ? ": no such file" : "") << '\n';
+            if (!file.Problem.empty()) Err << "kelvane-run: " << file.Problem.substr(0, file.Problem.find(';')) << '\n';
+            return ExitUsage;
+        }
+        romFiles.push_back(*rom);
+    } else {
+        romFiles = RomSearchPath(programDir, ProcessEnvironment());
+    }
+    const tInitReport report = InitMachine(TheMachine, romFiles);
+    for (const auto& problem : report.Problems) Err << "kelvane-run: " << problem << '\n';
+    TheMachine.Cpu.PC = 0x0000;
+    return ExitSuccess;
+}
+
+int tRunner::Do(const tAction& action) {
+    switch (action.Kind) {
+    case tActionKind::Load: return LoadModule(action.Text);
+    case tActionKind::Mem: return CopyMemoryImage(action);
+    case tActionKind::Type: {
+        const auto keys = ParseTypedText(action.Text);
+        Typist.Start(std::get<std::vector<tMachineKey>>(keys), EmulatedCycles());
+        RunUntil(tStop::Typing, 0);
+        return ExitSuccess;
+    }
+    case tActionKind::Seconds:
+        RunUntil(tStop::Cycles, EmulatedCycles() + static_cast<int64_t>(action.Number * CyclesPerSecond));
+        return ExitSuccess;
+    case tActionKind::Until: return WaitForText(action.Text);
+    case tActionKind::Timeout: UntilTimeout = action.Number; return ExitSuccess;
+    case tActionKind::TapeOut: TapeOut = action.Text; return ExitSuccess;
+    case tActionKind::TapeIn: TapeIn = action.Text; return ExitSuccess;
+    case tActionKind::Screen: Out << ScreenText(TheMachine.Memory); return ExitSuccess;
+    case tActionKind::Regs: PrintRegisters(); return ExitSuccess;
+    case tActionKind::Dump: PrintDump(action.Address, action.Count); return ExitSuccess;
+    case tActionKind::Disasm: return PrintDisassembly(action.Address, action.Count);
+    case tActionKind::Asm: return PrintAssembly(action);
+    case tActionKind::Speed:
+        Speed = action.Number;
+        return ExitSuccess;
+    }
+    return ExitSuccess;
+}
+
+void tRunner::RunUntil(tStop stop, int64_t endCycles, std::string text) {
+    Stop = stop;
+    StopCycles = endCycles;
+    StopText = std::move(text);
+    NextTextCheck = EmulatedCycles();
+    RestartThrottle();
+    if (StopReached()) return;
+    auto& control = TheMachine.Control;
+    while (!control.QuitRequested) TheMachine.Cpu.Run();
+    control.QuitRequested = false;
+}
+
+bool tRunner::StopReached() {
+    switch (Stop) {
+    case tStop::Cycles: return Cycles >= StopCycles;
+    case tStop::Typing: return Typist.Done();
+    case tStop::Text:
+        if (Cycles >= NextTextCheck) {
+            NextTextCheck = Cycles + TextCheckCycles;
+            if (ScreenText(TheMachine.Memory).find(StopText) != std::string::npos) {
+                TextFound = true;
+                return true;
+            }
+        }
+        return Cycles >= StopCycles;
+    }
+    return true;
+}
+
+void tRunner::HandOver() {
+    auto& control = TheMachine.Control;
+    Cycles += control.CycleCount;
+    control.CycleCount = 0;
+    Typist.Advance(Cycles, TheMachine.Keyboard);
+    if (Speed > 0) Throttle();
+    if (StopReached()) control.QuitRequested = true;
+}
+
+void tRunner::WaitForEvent() {
+    TheMachine.Control.CycleCount += HaltedWaitCycles;
+    HandOver();
+}
+
+void tRunner::RestartThrottle() {
+    ThrottleStartSeconds = NowSeconds();
+    ThrottleStartCycles = Cycles;
+}
+
+void tRunner::Throttle() {
+    const double due = ThrottleStartSeconds + static_cast<double>(Cycles - ThrottleStartCycles) * SecondsPerCycle / Speed;
+    const double ahead = due - NowSeconds();
+    if (ahead >= MinimumSleepSeconds) std::this_thread::sleep_for(std::chrono::duration<double>(ahead));
+}
+
+std::optional<std::string> tRunner::ChooseSaveFile(const tFileDialogRequest&) {
+    if (!TapeOut) Err << "kelvane-run: cassette save cancelled (no --tape-out given)\n";
+    return TapeOut;
+}
+
+std::optional<std::string> tRunner::ChooseOpenFile(const tFileDialogRequest&) {
+    if (!TapeIn) Err << "kelvane-run: cassette load cancelled (no --tape-in given)\n";
+    return TapeIn;
+}
+
+void tRunner::ReportError(std::string_view text) { Err << "kelvane-run: " << text << '\n'; }
+
+double tRunner::NowSeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+int tRunner::LoadModule(const std::string& file) {
+    if (!IsLoadModuleName(file)) {
+        Err << "kelvane-run: --load: " << Quoted(file) << " is not a load module (.cmd or .trs)\n";
+        return ExitUsage;
+    }
+    if (!ReadWholeFile(std::string{TrimBlanks(file)})) {
+        Err << "kelvane-run: cannot read " << Quoted(file) << '\n';
+        return ExitUsage;
+    }
+    LoadProgramFile(TheMachine, file);
+    return ExitSuccess;
+}
+
+int tRunner::CopyMemoryImage(const tAction& action) {
+    const auto bytes = ReadWholeFile(action.Text);
+    if (!bytes) {
+        Err << "kelvane-run: cannot read " << Quoted(action.Text) << '\n';
+        return ExitUsage;
+    }
+    auto& ram = TheMachine.Memory.Ram;
+    for (size_t i = 0; i < bytes->size() && action.Address + i < ram.size(); ++i) ram[action.Address + i] = (*bytes)[i];
+    return ExitSuccess;
+}
+
+int tRunner::WaitForText(const std::string& text) {
+    TextFound = false;
+    RunUntil(tStop::Text, EmulatedCycles() + static_cast<int64_t>(UntilTimeout * CyclesPerSecond), text);
+    if (TextFound) return ExitSuccess;
+    Err << "kelvane-run: " << Quoted(text) << " did not appear within " << FormatSeconds(UntilTimeout)
+        << " emulated seconds; the screen:\n"
+        << ScreenText(TheMachine.Memory);
+    return ExitActionFailed;
+}
+
+void tRunner::PrintRegisters() {
+    auto& cpu = TheMachine.Cpu;
+    const uint8_t f = cpu.F();
+    const auto flag = [f](uint8_t bit) { return (f & bit) ? '1' : '0'; };
+    Out << "AF=" << HexWord(cpu.AF) << " BC=" << HexWord(cpu.BC) << " DE=" << HexWord(cpu.DE)
+        << " HL=" << HexWord(cpu.HL) << " IX=" << HexWord(cpu.IX) << " IY=" << HexWord(cpu.IY)
+        << " SP=" << HexWord(cpu.SP) << " PC=" << HexWord(cpu.PC) << '\n'
+        << "AF'=" << HexWord(cpu.AF2) << " BC'=" << HexWord(cpu.BC2) << " DE'=" << HexWord(cpu.DE2)
+        << " HL'=" << HexWord(cpu.HL2) << " I=" << HexByte(cpu.I) << " IFF=" << int{cpu.IFF}
+        << " HALT=" << (cpu.Halted ? 1 : 0) << '\n'
+        << "S=" << flag(FlagS) << " Z=" << flag(FlagZ) << " H=" << flag(FlagH) << " P/V=" << flag(FlagPV)
+        << " N=" << flag(FlagN) << " C=" << flag(FlagC) << '\n'
+        << "Cycles=" << EmulatedCycles() << '\n';
+}
+
+void tRunner::PrintDump(uint16_t address, uint32_t length) {
+    constexpr uint32_t PerLine = 16;
+    const auto& ram = TheMachine.Memory.Ram;
+    for (uint32_t offset = 0; offset < length; offset += PerLine) {
+        const auto lineStart = static_cast<uint16_t>(address + offset);
+        std::string hex, text;
+        for (uint32_t i = 0; i < PerLine && offset + i < length; ++i) {
+            const uint8_t byte = ram[static_cast<uint16_t>(lineStart + i)];
+            if (i) hex += ' ';
+            hex += HexByte(byte);
+            text += byte >= 0x20 && byte < 0x7F ? static_cast<char>(byte) : '.';
+        }
+        hex.resize(PerLine * 3 - 1, ' ');
+        Out << HexWord(lineStart) << "  " << hex << "  " << text << '\n';
+    }
+}
+
+int tRunner::PrintDisassembly(uint16_t address, uint32_t count) {
+    uint16_t next = address;
+    std::string addresses, bytes, texts;
+    TheMachine.Disassembler.Disassemble(next, static_cast<int>(count), addresses, bytes, texts, false);
+    if (count == 0) return ExitSuccess;
+    const auto a = Lines(addresses), b = Lines(bytes), t = Lines(texts);
+    for (size_t i = 0; i < a.size() && i < b.size() && i < t.size(); ++i)
+        Out << a[i] << "  " << b[i] << "  " << t[i] << '\n';
+    return ExitSuccess;
+}
+
+int tRunner::PrintAssembly(const tAction& action) {
+    std::string hex;
+    TheMachine.Disassembler.Assemble(action.Text, action.HasAddress ? HexWord(action.Address) : std::string{}, hex);
+    if (hex.empty()) {
+        Err << "kelvane-run: --asm: " << Quoted(action.Text) << " does not assemble\n";
+        AnyFailure = true;
+        return ExitSuccess;
+    }
+    Out << hex << '\n';
+    return ExitSuccess;
+}
+
+int RunHeadless(std::span<const std::string> arguments, const std::filesystem::path& programDir, std::ostream& out,
+                std::ostream& err) {
+    const auto parsed = ParseRunnerOptions(arguments);
+    if (const auto* error = std::get_if<tUsageError>(&parsed)) {
+        err << "kelvane-run: " << error->Text << "\nTry 'kelvane-run --help' for more information.\n";
+        return ExitUsage;
+    }
+    const auto& options = std::get<tRunnerOptions>(parsed);
+    if (options.Help) {
+        out << RunnerHelp();
+        return ExitSuccess;
+    }
+    if (options.Version) {
+        out << "kelvane-run " << KelvaneVersion << '\n';
+        return ExitSuccess;
+    }
+    tRunner runner{out, err};
+    if (const int status = runner.Start(options.Rom, programDir); status != ExitSuccess) return status;
+    for (const auto& action : options.Actions)
+        if (const int status = runner.Do(action); status != ExitSuccess) return status;
+    return runner.Failed() ? ExitActionFailed : ExitSuccess;
+}
+
+} // namespace kelvane

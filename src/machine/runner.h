@@ -1,0 +1,94 @@
+#pragma once
+// kelvane-run: one machine without a window, driven by the actions of its command
+// line. The runner is the machine's host: at every hand-over it counts emulated
+// time, moves the typing on, holds the chosen speed and ends the running action
+// once its stop condition holds.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <ostream>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "common/host.h"
+#include "machine/key_typist.h"
+#include "machine/machine.h"
+#include "machine/runner_options.h"
+
+namespace kelvane {
+
+inline constexpr int ExitSuccess = 0;
+inline constexpr int ExitActionFailed = 1;
+inline constexpr int ExitUsage = 2;
+
+// The whole program: parses arguments (without the program's own path), starts the
+// machine with the ROM named by --rom or looked up from programDir, carries out the
+// actions and returns the exit status.
+int RunHeadless(std::span<const std::string> arguments, const std::filesystem::path& programDir, std::ostream& out,
+                std::ostream& err);
+
+class tRunner final : public tHost {
+public:
+    tRunner(std::ostream& out, std::ostream& err);
+
+    // InitMachine with the given ROM file (which must be usable) or the lookup from
+    // programDir. Returns an exit status other than ExitSuccess when it cannot start.
+    int Start(const std::optional<std::string>& rom, const std::filesystem::path& programDir);
+
+    // Carries out one action; ExitSuccess, or the status to end with (an action that
+    // fails ends the run at once, except --asm, which only marks the run as failed).
+    int Do(const tAction& action);
+    bool Failed() const { return AnyFailure; }
+
+    tMachine& Machine() { return TheMachine; }
+    int64_t EmulatedCycles() const { return Cycles + Control().CycleCount; }
+
+    // The host seam.
+    void HandOver() override;
+    void WaitForEvent() override;
+    std::optional<std::string> ChooseSaveFile(const tFileDialogRequest& request) override;
+    std::optional<std::string> ChooseOpenFile(const tFileDialogRequest& request) override;
+    void ReportError(std::string_view text) override;
+    double NowSeconds() override;
+
+private:
+    enum class tStop { Cycles, Typing, Text };
+
+    const tRunControl& Control() const { return TheMachine.Control; }
+    // Runs the processor from PC until the stop condition holds.
+    void RunUntil(tStop stop, int64_t endCycles, std::string text = {});
+    bool StopReached();
+    void Throttle();
+    void RestartThrottle();
+
+    int LoadModule(const std::string& file);
+    int CopyMemoryImage(const tAction& action);
+    int WaitForText(const std::string& text);
+    void PrintRegisters();
+    void PrintDump(uint16_t address, uint32_t length);
+    int PrintDisassembly(uint16_t address, uint32_t count);
+    int PrintAssembly(const tAction& action);
+
+    std::ostream& Out;
+    std::ostream& Err;
+    tMachine TheMachine;
+    tKeyTypist Typist;
+    int64_t Cycles = 0; // emulated cycles counted so far
+
+    tStop Stop = tStop::Cycles;
+    int64_t StopCycles = 0;
+    std::string StopText;
+    bool TextFound = false;
+    int64_t NextTextCheck = 0;
+
+    double UntilTimeout = DefaultUntilTimeout;
+    double Speed = 0; // 0: as fast as possible
+    double ThrottleStartSeconds = 0;
+    int64_t ThrottleStartCycles = 0;
+
+    std::optional<std::string> TapeOut, TapeIn;
+    bool AnyFailure = false;
+};
+
+} // namespace kelvane

@@ -1,0 +1,275 @@
+#include "machine/runner_options.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+#include "machine/key_typist.h"
+
+namespace kelvane {
+
+namespace {
+
+using tResult = std::variant<tAction, tUsageError>;
+using tValueParser = tResult (*)(tActionKind, std::string_view option, std::string_view value);
+
+struct tOptionRule {
+    std::string_view Name;
+    tActionKind Kind;
+    tValueParser Parse; // nothing for options without a value
+    bool UsesMachine;   // an action on the machine: --rom must come before it
+};
+
+tAction MakeAction(tActionKind kind, std::string_view text = {}) {
+    tAction action;
+    action.Kind = kind;
+    action.Text = std::string{text};
+    return action;
+}
+
+tUsageError Error(std::string_view option, std::string_view text) {
+    return {std::string{option} + ": " + std::string{text}};
+}
+
+std::optional<uint32_t> ParseHex(std::string_view text, uint32_t max) {
+    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) text.remove_prefix(2);
+    uint32_t value = 0;
+    if (text.empty() || text.size() > 5) return std::nullopt;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, 16);
+    if (error != std::errc{} || end != text.data() + text.size() || value > max) return std::nullopt;
+    return value;
+}
+
+std::optional<uint32_t> ParseDecimal(std::string_view text, uint32_t max) {
+    uint32_t value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, 10);
+    if (text.empty() || error != std::errc{} || end != text.data() + text.size() || value > max) return std::nullopt;
+    return value;
+}
+
+std::optional<double> ParseNumber(std::string_view text) {
+    const std::string copy{text};
+    char* end = nullptr;
+    const double value = std::strtod(copy.c_str(), &end);
+    if (copy.empty() || end != copy.c_str() + copy.size() || !std::isfinite(value) || value < 0) return std::nullopt;
+    return value;
+}
+
+tResult FileValue(tActionKind kind, std::string_view option, std::string_view value) {
+    if (value.empty()) return Error(option, "needs a file name");
+    return MakeAction(kind, value);
+}
+
+tResult TextValue(tActionKind kind, std::string_view, std::string_view value) {
+    return MakeAction(kind, value);
+}
+
+tResult TypedTextValue(tActionKind kind, std::string_view option, std::string_view value) {
+    const auto keys = ParseTypedText(value);
+    if (auto* error = std::get_if<std::string>(&keys)) return Error(option, *error);
+    return MakeAction(kind, value);
+}
+
+tResult NumberValue(tActionKind kind, std::string_view option, std::string_view value) {
+    const auto number = ParseNumber(value);
+    if (!number) return Error(option, "needs a number of 0 or more, not \"" + std::string{value} + "\"");
+    tAction action = MakeAction(kind);
+    action.Number = *number;
+    return action;
+}
+
+tResult PositiveNumberValue(tActionKind kind, std::string_view option, std::string_view value) {
+    auto result = NumberValue(kind, option, value);
+    if (auto* action = std::get_if<tAction>(&result); action && action->Number <= 0)
+        return Error(option, "needs a number above 0, not \"" + std::string{value} + "\"");
+    return result;
+}
+
+tResult FileAtAddressValue(tActionKind kind, std::string_view option, std::string_view value) {
+    const auto at = value.rfind('@');
+    const auto address = at == std::string_view::npos ? std::nullopt : ParseHexAddress(value.substr(at + 1));
+    if (!address || at == 0) return Error(option, "needs FILE@ADDR with a hexadecimal ADDR, not \"" + std::string{value} + "\"");
+    tAction action = MakeAction(kind, value.substr(0, at));
+    action.Address = *address;
+    action.HasAddress = true;
+    return action;
+}
+
+tResult DumpValue(tActionKind kind, std::string_view option, std::string_view value) {
+    const auto colon = value.find(':');
+    const auto address = colon == std::string_view::npos ? std::nullopt : ParseHexAddress(value.substr(0, colon));
+    const auto length = colon == std::string_view::npos ? std::nullopt : ParseHex(value.substr(colon + 1), 0x10000);
+    if (!address || !length) return Error(option, "needs ADDR:LEN, both hexadecimal, not \"" + std::string{value} + "\"");
+    tAction action = MakeAction(kind);
+    action.Address = *address;
+    action.Count = *length;
+    return action;
+}
+
+tResult DisasmValue(tActionKind kind, std::string_view option, std::string_view value) {
+    const auto colon = value.find(':');
+    const auto address = colon == std::string_view::npos ? std::nullopt : ParseHexAddress(value.substr(0, colon));
+    const auto count = colon == std::string_view::npos ? std::nullopt : ParseDecimal(value.substr(colon + 1), 0x10000);
+    if (!address || !count)
+        return Error(option, "needs ADDR:COUNT, a hexadecimal address and a decimal count, not \"" + std::string{value} + "\"");
+    tAction action = MakeAction(kind);
+    action.Address = *address;
+    action.Count = *count;
+    return action;
+}
+
+tResult AsmValue(tActionKind kind, std::string_view option, std::string_view value) {
+    tAction action = MakeAction(kind, value);
+    if (const auto at = value.rfind('@'); at != std::string_view::npos) {
+        const auto address = ParseHexAddress(value.substr(at + 1));
+        if (!address) return Error(option, "needs TEXT@ADDR with a hexadecimal ADDR, not \"" + std::string{value} + "\"");
+        action.Text = std::string{value.substr(0, at)};
+        action.Address = *address;
+        action.HasAddress = true;
+    }
+    return action;
+}
+
+constexpr std::array<tOptionRule, 14> OptionRules{{
+    {"--load", tActionKind::Load, FileValue, true},
+    {"--mem", tActionKind::Mem, FileAtAddressValue, true},
+    {"--type", tActionKind::Type, TypedTextValue, true},
+    {"--seconds", tActionKind::Seconds, NumberValue, true},
+    {"--until", tActionKind::Until, TextValue, true},
+    {"--timeout", tActionKind::Timeout, PositiveNumberValue, false},
+    {"--tape-out", tActionKind::TapeOut, FileValue, false},
+    {"--tape-in", tActionKind::TapeIn, FileValue, false},
+    {"--screen", tActionKind::Screen, nullptr, true},
+    {"--regs", tActionKind::Regs, nullptr, true},
+    {"--dump", tActionKind::Dump, DumpValue, true},
+    {"--disasm", tActionKind::Disasm, DisasmValue, true},
+    {"--asm", tActionKind::Asm, AsmValue, true},
+    {"--speed", tActionKind::Speed, PositiveNumberValue, false},
+}};
+
+} // namespace
+
+std::optional<uint16_t> ParseHexAddress(std::string_view text) {
+    const auto value = ParseHex(text, 0xFFFF);
+    if (!value) return std::nullopt;
+    return static_cast<uint16_t>(*value);
+}
+
+std::variant<tRunnerOptions, tUsageError> ParseRunnerOptions(std::span<const std::string> arguments) {
+    tRunnerOptions options;
+    bool machineUsed = false;
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        std::string_view argument = arguments[i];
+        std::optional<std::string_view> inlineValue;
+        if (const auto equals = argument.find('='); argument.starts_with("--") && equals != std::string_view::npos) {
+            inlineValue = argument.substr(equals + 1);
+            argument = argument.substr(0, equals);
+        }
+        if (argument == "--help" || argument == "-h") {
+            options.Help = true;
+            continue;
+        }
+        if (argument == "--version") {
+            options.Version = true;
+            continue;
+        }
+        const auto takeValue = [&]() -> std::optional<std::string_view> {
+            if (inlineValue) return inlineValue;
+            if (i + 1 < arguments.size()) return arguments[++i];
+            return std::nullopt;
+        };
+        if (argument == "--rom") {
+            const auto value = takeValue();
+            if (!value || value->empty()) return Error(argument, "needs a file name");
+            if (machineUsed) return Error(argument, "must come before the actions");
+            options.Rom = std::string{*value};
+            continue;
+        }
+        const tOptionRule* rule = nullptr;
+        for (const auto& candidate : OptionRules)
+            if (candidate.Name == argument) rule = &candidate;
+        if (!rule) {
+            if (argument.starts_with("-")) return tUsageError{"unknown option " + std::string{argument}};
+            return tUsageError{"unexpected argument \"" + std::string{argument} + "\""};
+        }
+        tResult parsed = MakeAction(rule->Kind);
+        if (rule->Parse) {
+            const auto value = takeValue();
+            if (!value) return Error(argument, "needs a value");
+            parsed = rule->Parse(rule->Kind, argument, *value);
+        } else if (inlineValue) {
+            return Error(argument, "takes no value");
+        }
+        if (auto* error = std::get_if<tUsageError>(&parsed)) return *error;
+        options.Actions.push_back(std::get<tAction>(parsed));
+        machineUsed = machineUsed || rule->UsesMachine;
+    }
+    return options;
+}
+
+std::string RunnerHelp() {
+    return R"(Usage: kelvane-run [--rom FILE] ACTION...
+
+Runs the Kelvane TRS-80 Model I emulator without a window and carries out the
+actions in the order given. The machine starts as the desktop program starts
+it: blank screen, the ROM image loaded and patched, PC at 0000h. Nothing runs
+except during --type, --seconds and --until; each run continues at PC.
+
+Machine:
+  --rom FILE            use FILE as the ROM image (raw bytes from 0000h) instead
+                        of looking for Romimage.mem beside the program, in
+                        $XDG_DATA_HOME/kelvane and in $XDG_DATA_DIRS/kelvane, or
+                        the built-in ROM; must come before the actions
+  --load FILE           load a load module (.cmd or .trs); execution continues
+                        at its entry point
+  --mem FILE@ADDR       copy the raw bytes of FILE into memory from hexadecimal
+                        ADDR (bytes beyond FFFFh are dropped)
+
+Running (emulated time: one second is 1,769,912 clock cycles):
+  --type TEXT           type TEXT on the keyboard, holding each key 50 ms and
+                        leaving 100 ms between keys; escapes: \n ENTER, \\ a
+                        backslash, {ENTER} {BREAK} {CLEAR} {UP} {DOWN} {LEFT}
+                        {RIGHT}; letters are typed without SHIFT (the machine is
+                        upper case), !"#$%&'()*+<=>? with SHIFT
+  --seconds N           run N emulated seconds (fractions allowed)
+  --until TEXT          run until TEXT appears on the screen; if it has not
+                        appeared within the timeout, print the screen to
+                        standard error and exit with status 1
+  --timeout N           emulated seconds the following --until actions wait at
+                        most (default 30)
+  --speed N             hold N times the real machine's speed (default: as fast
+                        as possible)
+
+Cassette (the ROM's CSAVE and CLOAD):
+  --tape-out FILE       answer the cassette save dialog with FILE
+  --tape-in FILE        answer the cassette load dialog with FILE
+                        without these a save or load is cancelled
+
+Output (standard output):
+  --screen              the screen: 16 lines of 64 characters; block graphics
+                        as Unicode sextant characters, other codes outside
+                        20h-7Fh as "."
+  --regs                registers, flags and the emulated cycle count
+  --dump ADDR:LEN       LEN bytes from ADDR as hex lines (both hexadecimal)
+  --disasm ADDR:COUNT   COUNT instructions (decimal) from hexadecimal ADDR: the
+                        address, the bytes and the instruction text
+  --asm TEXT[@ADDR]     the bytes that the instruction TEXT assembles to at
+                        hexadecimal ADDR; a text that does not assemble prints a
+                        message on standard error
+
+  --help                show this text
+  --version             show the version
+
+Exit status: 0 when every action succeeded, 1 when an action failed (an
+--until timed out, an --asm text did not assemble), 2 for a usage error or a
+file that cannot be read.
+
+Examples:
+  kelvane-run --until '>' --type 'PRINT 6*7\n' --seconds 1 --screen
+  kelvane-run --seconds 3 --load game.cmd --seconds 10 --screen
+  kelvane-run --until '>' --tape-out prog.bas --type 'CSAVE "A"\n' --seconds 20
+)";
+}
+
+} // namespace kelvane

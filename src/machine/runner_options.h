@@ -1,0 +1,65 @@
+#pragma once
+// The command line of kelvane-run, the headless runner: a ROM choice, then actions
+// carried out in the order given.
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace kelvane {
+
+inline constexpr const char* KelvaneVersion = "0.1.0";
+inline constexpr double DefaultUntilTimeout = 30.0;
+
+enum class tActionKind {
+    Load,    // File
+    Mem,     // File, Address
+    Type,    // Text
+    Seconds, // Number
+    Until,   // Text
+    Timeout, // Number: limit of the following --until actions
+    TapeOut, // File
+    TapeIn,  // File
+    Screen,
+    Regs,
+    Dump,   // Address, Count bytes
+    Disasm, // Address, Count instructions
+    Asm,    // Text, Address when HasAddress
+    Speed,  // Number: times the real machine's speed
+};
+
+struct tAction {
+    tActionKind Kind = tActionKind::Screen;
+    std::string Text; // file name or text
+    uint16_t Address = 0;
+    bool HasAddress = false;
+    uint32_t Count = 0;
+    double Number = 0;
+};
+
+struct tRunnerOptions {
+    std::optional<std::string> Rom;
+    std::vector<tAction> Actions;
+    bool Help = false;
+    bool Version = false;
+};
+
+struct tUsageError {
+    std::string Text;
+};
+
+// The arguments after the program's own path. Values follow their option as the
+// next argument or after "=" (--seconds=2).
+std::variant<tRunnerOptions, tUsageError> ParseRunnerOptions(std::span<const std::string> arguments);
+
+// The --help text.
+std::string RunnerHelp();
+
+// Parsing helpers, shared with the tests: hexadecimal addresses of up to four
+// digits, hexadecimal lengths up to 10000h, decimal counts and numbers.
+std::optional<uint16_t> ParseHexAddress(std::string_view text);
+
+} // namespace kelvane

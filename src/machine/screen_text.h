@@ -1,0 +1,21 @@
+#pragma once
+// The machine's screen as text: 16 lines of 64 characters in UTF-8. Codes 20h..7Fh
+// stand for themselves, block graphics 80h..BFh become the matching 2 x 3 sextant
+// characters (80h a blank, BFh a full block), anything else is ".".
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "machine/memory.h"
+
+namespace kelvane {
+
+// The UTF-8 text of one video byte.
+std::string CellText(uint8_t code);
+
+std::array<std::string, ScreenRows> ScreenLines(const tMemory& memory);
+
+// The 16 lines, each ended by a line feed.
+std::string ScreenText(const tMemory& memory);
+
+} // namespace kelvane

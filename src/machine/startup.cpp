@@ -1,0 +1,105 @@
+#include "machine/startup.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cerrno>
+#include <system_error>
+
+namespace kelvane {
+
+namespace {
+
+char Upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
+
+bool AllDigits(std::string_view text) {
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
+        return std::isdigit(static_cast<unsigned char>(c)) != 0;
+    });
+}
+
+struct tSwitchRule {
+    char Letter;
+    tRunMode Mode;
+    bool SingleInstance;
+    bool WantsHandle;
+};
+
+// A and C end the program before the lock is taken; S and P run under it.
+constexpr std::array<tSwitchRule, 4> SwitchRules{{
+    {'A', tRunMode::PasswordChange, false, true},
+    {'C', tRunMode::Configuration, false, false},
+    {'S', tRunMode::Saver, true, false},
+    {'P', tRunMode::Preview, true, true},
+}};
+
+} // namespace
+
+std::optional<tSwitch> ParseSwitch(std::string_view parameter) {
+    std::string_view rest = parameter;
+    if (!rest.empty() && (rest.front() == '/' || rest.front() == '-')) rest.remove_prefix(1);
+    if (rest.empty()) return std::nullopt;
+    const char letter = Upper(rest.front());
+    rest.remove_prefix(1);
+    const bool known = std::any_of(SwitchRules.begin(), SwitchRules.end(),
+                                   [letter](const tSwitchRule& rule) { return rule.Letter == letter; });
+    if (!known) return std::nullopt;
+    if (rest.empty()) return tSwitch{letter, {}};
+    if (rest.front() != ':' || !AllDigits(rest.substr(1))) return std::nullopt;
+    return tSwitch{letter, std::string{rest.substr(1)}};
+}
+
+tStartup DecideStartup(std::span<const std::string> parameters) {
+    tStartup startup;
+    if (parameters.empty()) return startup;
+    const auto parsed = ParseSwitch(parameters[0]);
+    if (!parsed) {
+        startup.SingleInstance = true;
+        startup.ProgramFile = parameters[0];
+        return startup;
+    }
+    for (const auto& rule : SwitchRules) {
+        if (rule.Letter != parsed->Letter) continue;
+        startup.Mode = rule.Mode;
+        startup.SingleInstance = rule.SingleInstance;
+        if (rule.WantsHandle)
+            startup.WindowHandle = !parsed->Number.empty() ? parsed->Number
+                                   : parameters.size() > 1 ? parameters[1]
+                                                           : std::string{};
+    }
+    return startup;
+}
+
+std::filesystem::path SingleInstanceLockPath(const tEnvironment& environment) {
+    if (auto runtime = environment("XDG_RUNTIME_DIR"); runtime && !runtime->empty())
+        return std::filesystem::path{*runtime} / SingleInstanceName;
+    std::error_code error;
+    auto temp = std::filesystem::temp_directory_path(error);
+    if (error) temp = "/tmp";
+    return temp / SingleInstanceName;
+}
+
+tSingleInstanceLock::tResult tSingleInstanceLock::Acquire(const std::filesystem::path& lockFile) {
+    Release();
+    const int descriptor = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (descriptor < 0) return tResult::Unavailable;
+    if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
+        const bool busy = errno == EWOULDBLOCK;
+        ::close(descriptor);
+        return busy ? tResult::HeldElsewhere : tResult::Unavailable;
+    }
+    Descriptor = descriptor;
+    return tResult::Acquired;
+}
+
+void tSingleInstanceLock::Release() {
+    if (Descriptor < 0) return;
+    ::close(Descriptor); // closing the only descriptor drops the lock
+    Descriptor = -1;
+}
+
+} // namespace kelvane

@@ -1,0 +1,76 @@
+#pragma once
+// How the program starts: the run mode chosen from the command line, and the lock
+// that keeps a second instance started with a parameter from running.
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "machine/environment.h"
+
+namespace kelvane {
+
+enum class tRunMode {
+    Normal,         // the console; boots the ROM or first loads ProgramFile
+    Saver,          // full-screen screen saver
+    Preview,        // draws a miniature machine into the window WindowHandle
+    PasswordChange, // the screen-saver password dialog, then the end
+    Configuration,  // nothing to configure: the program ends at once
+};
+
+struct tStartup {
+    tRunMode Mode = tRunMode::Normal;
+    // Take the single-instance lock before going on; a second instance started with a
+    // parameter ends when the lock is held (every first parameter but A and C).
+    bool SingleInstance = false;
+    // Normal mode: parameter 1 as given, naming the program file to load (may be
+    // empty or blank, which loads nothing).
+    std::string ProgramFile;
+    // Preview and password change: the number after ":" in the switch, else
+    // parameter 2 (empty when absent).
+    std::string WindowHandle;
+};
+
+// A switch is, ignoring case, exactly "/X", "-X" or "X", optionally followed by ":"
+// and a decimal number, with X one of A, C, P, S. Returns the upper-case letter and
+// the number text (empty when there is none); nothing for any other parameter, so
+// that "chess.cmd" or "space.cmd" name program files.
+struct tSwitch {
+    char Letter = 0;
+    std::string Number;
+};
+std::optional<tSwitch> ParseSwitch(std::string_view parameter);
+
+// The start-up decision from the parameters after the program's own path.
+tStartup DecideStartup(std::span<const std::string> parameters);
+
+inline constexpr const char* SingleInstanceName = "XtnvujWchagQhdvxzbdk";
+
+// The lock file: in $XDG_RUNTIME_DIR, else in the temporary directory.
+std::filesystem::path SingleInstanceLockPath(const tEnvironment& environment);
+
+// An exclusive flock on the lock file, held while the object lives. The kernel drops
+// it when the process ends, so a crashed instance leaves no stale lock behind.
+class tSingleInstanceLock {
+public:
+    enum class tResult {
+        Acquired,      // this is the only instance
+        HeldElsewhere, // another instance holds the lock
+        Unavailable,   // the lock file cannot be opened: go on without a lock
+    };
+
+    tSingleInstanceLock() = default;
+    tSingleInstanceLock(const tSingleInstanceLock&) = delete;
+    tSingleInstanceLock& operator=(const tSingleInstanceLock&) = delete;
+    ~tSingleInstanceLock() { Release(); }
+
+    tResult Acquire(const std::filesystem::path& lockFile);
+    void Release();
+    bool Held() const { return Descriptor >= 0; }
+
+private:
+    int Descriptor = -1;
+};
+
+} // namespace kelvane

@@ -1,0 +1,147 @@
+#include "z80/cassette_trap.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "common/strings.h"
+
+namespace kelvane {
+
+namespace {
+
+constexpr uint8_t EmptyTape = 0xFF;
+constexpr const char* BasicFilter = "All files (*.*)|*.*|Basic Program (*.bas)|*.bas";
+constexpr int BasicFilterIndex = 2;
+
+std::string Quoted(std::string_view name) {
+    std::string text;
+    text.reserve(name.size() + 2);
+    text += '"';
+    text += name;
+    text += '"';
+    return text;
+}
+
+std::string Reason(int error) { return std::strerror(error); }
+
+} // namespace
+
+std::string CassetteSaveName(std::string_view chosen) {
+    std::string name = TrimBlanks(chosen).empty() ? std::string{"Unknown.bas"} : std::string{chosen};
+    const size_t probe = name.size() >= 4 ? name.size() - 4 : 0;
+    if (name[probe] != '.') name += ".bas";
+    return name;
+}
+
+tFileDialogRequest tCassetteTrap::SaveDialog(std::string fileName) {
+    return {" Save BASIC Program", BasicFilter, BasicFilterIndex, std::move(fileName)};
+}
+
+tFileDialogRequest tCassetteTrap::LoadDialog() {
+    return {" Load BASIC Program", BasicFilter, BasicFilterIndex, {}};
+}
+
+void tCassetteTrap::MotorControl(uint8_t value) {
+    if (value & CassetteMotorBit) {
+        if (CassetteActive) return; // a file already open stays open
+        CassetteActive = true;
+        CassettePrompt = true;
+        Silent = false;
+        Reported = false;
+        return;
+    }
+    if (!CassetteActive) return;
+    CassetteActive = false;
+    CassettePrompt = false;
+    CloseFile();
+    Silent = false;
+    Reported = false;
+    Keyboard.ReleaseAllKeys();
+}
+
+void tCassetteTrap::SaveByte(uint8_t value) {
+    if (CassettePrompt) {
+        CassettePrompt = false;
+        OpenForSaving();
+    }
+    if (Mode == tFileMode::Writing) {
+        if (std::fputc(value, CassetteFile.get()) == EOF) {
+            const int error = errno;
+            Fail("Cannot write the cassette file " + Quoted(FileName) + ": " + Reason(error));
+        }
+    } else if (!Silent) {
+        Fail("Cassette save failed: no cassette file is open for writing.");
+    }
+}
+
+uint8_t tCassetteTrap::LoadByte() {
+    if (CassettePrompt) {
+        CassettePrompt = false;
+        OpenForLoading();
+    }
+    if (Mode == tFileMode::Reading) {
+        const int c = std::fgetc(CassetteFile.get());
+        if (c != EOF) return static_cast<uint8_t>(c);
+        if (std::ferror(CassetteFile.get())) {
+            const int error = errno;
+            Fail("Cannot read the cassette file " + Quoted(FileName) + ": " + Reason(error));
+        }
+    } else if (!Silent) {
+        Fail("Cassette load failed: no cassette file is open for reading.");
+    }
+    return EmptyTape;
+}
+
+void tCassetteTrap::OpenForSaving() {
+    const auto chosen = Host.ChooseSaveFile(SaveDialog(LastSaveName));
+    if (!chosen) {
+        Silent = true; // a cancelled save saves nothing
+        return;
+    }
+    LastSaveName = *chosen;
+    const std::string name = CassetteSaveName(*chosen);
+    CassetteFile.reset(std::fopen(name.c_str(), "wb"));
+    if (!CassetteFile) {
+        const int error = errno;
+        Fail("Cannot create the cassette file " + Quoted(name) + ": " + Reason(error));
+        return;
+    }
+    Mode = tFileMode::Writing;
+    FileName = name;
+}
+
+void tCassetteTrap::OpenForLoading() {
+    const auto chosen = Host.ChooseOpenFile(LoadDialog());
+    if (!chosen || TrimBlanks(*chosen).empty()) {
+        Silent = true; // a cancelled load reads as an empty tape
+        return;
+    }
+    CassetteFile.reset(std::fopen(chosen->c_str(), "rb"));
+    if (!CassetteFile) {
+        const int error = errno;
+        Fail("Cannot open the cassette file " + Quoted(*chosen) + ": " + Reason(error));
+        return;
+    }
+    Mode = tFileMode::Reading;
+    FileName = *chosen;
+}
+
+void tCassetteTrap::CloseFile() {
+    if (!CassetteFile) return;
+    const bool written = Mode == tFileMode::Writing;
+    // Buffered bytes reach the disk only here, so a full disk shows up at the close.
+    if (std::fclose(CassetteFile.release()) != 0 && written) {
+        const int error = errno;
+        Fail("Cannot write the cassette file " + Quoted(FileName) + ": " + Reason(error));
+    }
+    Mode = tFileMode::None;
+    FileName.clear();
+}
+
+void tCassetteTrap::Fail(std::string_view text) {
+    if (Reported) return;
+    Reported = true;
+    Host.ReportError(text);
+}
+
+} // namespace kelvane

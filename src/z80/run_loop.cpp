@@ -1,0 +1,60 @@
+// The free-running execution loop: batches of instructions with a hand-over
+// to the window system after each batch.
+#include "z80/z80.h"
+
+namespace kelvane {
+
+void tZ80::ResetAndRun() {
+    PC = 0x0000;
+    Run();
+}
+
+void tZ80::Run() {
+    SeedRandom();
+    // HALT also stopped the hand-overs; a new run undoes both.
+    if (Halted) Memory.NoYield = false;
+    Halted = false;
+    Memory.ResetRequest = false;
+    StepInstruction();
+
+    for (;;) {
+        // Single step: only reached with the flags clear, after a reset, or
+        // while halted.
+        if (Control.QuitRequested || Control.DebuggerActive) return;
+        if (Halted) {
+            // A halted processor executes nothing; it sleeps until an event
+            // (power button, close, debugger switch) changes a flag.
+            Host.WaitForEvent();
+            Memory.YieldRequest = false;
+        } else {
+            StepInstruction();
+        }
+
+        while (!Memory.ResetRequest && !Halted && !Control.QuitRequested &&
+               !Control.DebuggerActive) {
+            StepInstruction();
+            int32_t work = 0;
+            while (!Memory.YieldRequest && work < Control.BatchSize && !Control.DebuggerActive) {
+                StepInstruction();
+                ++work;
+                for (int32_t i = 0; i < Control.DelayCount; ++i) {
+                    Delay();
+                    ++work;
+                }
+            }
+            if (!Memory.NoYield) Host.HandOver();
+            Memory.YieldRequest = false;
+        }
+
+        if (Memory.ResetRequest) {
+            PC = 0x0000;
+            Memory.ResetRequest = false;
+            if (Halted) {
+                Halted = false;
+                Memory.NoYield = false;
+            }
+        }
+    }
+}
+
+} // namespace kelvane

@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "machine/startup.h"
+#include "temp_dir.h"
+
+using namespace kelvane;
+using kelvane::testing::tTempDir;
+
+TEST(Startup, DecisionTable) {
+    struct {
+        std::vector<std::string> Parameters;
+        tRunMode Mode;
+        bool SingleInstance;
+        const char* ProgramFile;
+        const char* WindowHandle;
+    } cases[] = {
+        {{}, tRunMode::Normal, false, "", ""},
+        {{"chess.cmd"}, tRunMode::Normal, true, "chess.cmd", ""},
+        {{"space.cmd"}, tRunMode::Normal, true, "space.cmd", ""},
+        {{"Adventure.trs", "x"}, tRunMode::Normal, true, "Adventure.trs", ""},
+        {{"/s"}, tRunMode::Saver, true, "", ""},
+        {{"-S"}, tRunMode::Saver, true, "", ""},
+        {{"s"}, tRunMode::Saver, true, "", ""},
+        {{"/c"}, tRunMode::Configuration, false, "", ""},
+        {{"-C:1234"}, tRunMode::Configuration, false, "", ""},
+        {{"/p:123"}, tRunMode::Preview, true, "", "123"},
+        {{"/P", "77"}, tRunMode::Preview, true, "", "77"},
+        {{"/A", "42"}, tRunMode::PasswordChange, false, "", "42"},
+        {{"a"}, tRunMode::PasswordChange, false, "", ""},
+        {{"/s:abc"}, tRunMode::Normal, true, "/s:abc", ""},
+        {{"/x"}, tRunMode::Normal, true, "/x", ""},
+        {{"--s"}, tRunMode::Normal, true, "--s", ""},
+        {{"/"}, tRunMode::Normal, true, "/", ""},
+        {{"sc"}, tRunMode::Normal, true, "sc", ""},
+        {{"/p:"}, tRunMode::Normal, true, "/p:", ""},
+        {{"  "}, tRunMode::Normal, true, "  ", ""},
+    };
+    for (const auto& c : cases) {
+        const std::string label = c.Parameters.empty() ? "(none)" : c.Parameters[0];
+        const tStartup startup = DecideStartup(c.Parameters);
+        EXPECT_EQ(startup.Mode, c.Mode) << label;
+        EXPECT_EQ(startup.SingleInstance, c.SingleInstance) << label;
+        EXPECT_EQ(startup.ProgramFile, c.ProgramFile) << label;
+        EXPECT_EQ(startup.WindowHandle, c.WindowHandle) << label;
+    }
+}
+
+TEST(Startup, LockFileLivesInTheRuntimeDirectoryElseTheTemporaryOne) {
+    std::map<std::string, std::string> variables{{"XDG_RUNTIME_DIR", "/run/user/1000"}};
+    tEnvironment environment = [&](const char* name) -> std::optional<std::string> {
+        auto found = variables.find(name);
+        if (found == variables.end()) return std::nullopt;
+        return found->second;
+    };
+    EXPECT_EQ(SingleInstanceLockPath(environment), "/run/user/1000/XtnvujWchagQhdvxzbdk");
+    variables.clear();
+    EXPECT_EQ(SingleInstanceLockPath(environment), std::filesystem::temp_directory_path() / "XtnvujWchagQhdvxzbdk");
+}
+
+TEST(SingleInstanceLock, OnlyOneHolderAtATime) {
+    tTempDir dir;
+    const auto path = dir / "XtnvujWchagQhdvxzbdk";
+    tSingleInstanceLock first, second;
+    EXPECT_EQ(first.Acquire(path), tSingleInstanceLock::tResult::Acquired);
+    EXPECT_EQ(second.Acquire(path), tSingleInstanceLock::tResult::HeldElsewhere);
+    EXPECT_FALSE(second.Held());
+    first.Release();
+    EXPECT_EQ(second.Acquire(path), tSingleInstanceLock::tResult::Acquired);
+
+    tSingleInstanceLock nowhere;
+    EXPECT_EQ(nowhere.Acquire(dir / "missing" / "lock"), tSingleInstanceLock::tResult::Unavailable);
+}
+
+// The lock belongs to the process: another process holding it keeps us out, and
+// its end, however it comes, frees the lock.
+TEST(SingleInstanceLock, AnEndedProcessLeavesNoLockBehind) {
+    tTempDir dir;
+    const auto path = dir / "XtnvujWchagQhdvxzbdk";
+    int ready[2];
+    int finish[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(finish), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        tSingleInstanceLock lock;
+        const char result = lock.Acquire(path) == tSingleInstanceLock::tResult::Acquired ? 'y' : 'n';
+        (void)!::write(ready[1], &result, 1);
+        char ignored;
+        (void)!::read(finish[0], &ignored, 1);
+        ::_exit(0); // no destructor runs: as if the instance crashed
+    }
+    char acquired = 0;
+    ASSERT_EQ(::read(ready[0], &acquired, 1), 1);
+    ASSERT_EQ(acquired, 'y');
+    tSingleInstanceLock lock;
+    EXPECT_EQ(lock.Acquire(path), tSingleInstanceLock::tResult::HeldElsewhere);
+    (void)!::write(finish[1], "x", 1);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_EQ(lock.Acquire(path), tSingleInstanceLock::tResult::Acquired);
+    for (int fd : {ready[0], ready[1], finish[0], finish[1]}) ::close(fd);
+}
