@@ -4,6 +4,9 @@
 ; Fixed addresses are pinned with ORG; each stretch of code between two of
 ; them is guarded so that an overflow fails the build instead of shifting
 ; an entry point.
+; BASIC provides B_COLD (entered once after MEMORY SIZE? and the banner),
+; B_REENTRY (behind 06CCh: back to the command level, program kept) and
+; B_SNERR (?SN ERROR, for the RST 08h syntax check).
 
         INCLUDE "ram.inc"
         INCLUDE "system/equates.inc"

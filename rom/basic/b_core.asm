@@ -248,7 +248,7 @@ B_MAIN:
         CALL B_INLINE
         JR C,B_MAIN             ; BREAK: a fresh prompt
         CALL B_CHRGOT
-        JR C,B_LINEENTRY        ; starts with a digit: a program line
+        JP C,B_LINEENTRY        ; starts with a digit: a program line
         OR A
         JR Z,B_MAIN             ; empty line
         CALL B_CRUNCH
@@ -448,6 +448,7 @@ B_LINEENTRY:
         LD (B_LINLEN),BC
         LD HL,0
         LD (B_CONTPTR),HL
+        LD DE,(B_LINNUM)
         CALL B_FNDLIN
         JR NC,_insert
         ; delete the old line at BC: its end is past its 00h
@@ -532,12 +533,14 @@ _done:
 B_LINGET:
         CALL B_CHRGOT
         JP NC,B_SNERR
+        PUSH BC
         LD DE,0
 _digit:
         SUB '0'
+        LD C,A
         PUSH HL
         LD HL,6552
-        CALL B_CPHLDE           ; DE above 6552 cannot take another digit
+        CALL B_CPHLDE           ; above 6552 another digit passes 65529
         JP C,B_SNERR
         LD H,D
         LD L,E
@@ -545,19 +548,14 @@ _digit:
         ADD HL,HL
         ADD HL,DE
         ADD HL,HL
-        LD E,A
-        LD D,0
-        ADD HL,DE
+        LD B,0
+        ADD HL,BC
         EX DE,HL
         POP HL
         CALL B_CHRGET
         JR C,_digit
-        PUSH HL
-        LD HL,65529
-        CALL B_CPHLDE
-        POP HL
-        JP C,B_SNERR
-        RET
+        POP BC
+        JP B_CHRGOT
 
 ; ------------------------------------------------------- statement loop
 ; HL is on the ':' or 00h that ends the statement just executed.
@@ -657,3 +655,25 @@ B_MSGBREAK:
         DB "BREAK",0
 B_ERRTAB:
         DB "NFSNRGODFCOVOMULBSDD/0IDTMOSLSSTCNNRRWUEMOFDL3"
+
+; 1EA3h: RUN the program from its first line with no variables.
+B_RUNPRG:
+        CALL B_CLEARVARS
+        LD HL,0
+        LD (B_CONTPTR),HL
+        CALL B_STKINI
+        LD HL,B_NEWSTT
+        PUSH HL
+        LD BC,(B_TXTTAB)
+        JP B_GOTOBC
+
+; 28A7h: print the text at HL up to a 00h or a quote.
+B_PRSTR:
+        LD A,(HL)
+        OR A
+        RET Z
+        CP 22h
+        RET Z
+        CALL B_OUTCH
+        INC HL
+        JR B_PRSTR

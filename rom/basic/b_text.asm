@@ -14,7 +14,7 @@ B_CRUNCH:
 _loop:
         LD A,(HL)
         OR A
-        JR Z,_end
+        JP Z,_end
         BIT 2,C
         JR NZ,_copy             ; REM: the rest of the line as typed
         CP 22h
@@ -122,7 +122,7 @@ _find:
         LD (DE),A
         INC DE
         LD C,4                  ; REM mode
-        JR _loop
+        JP _loop
 _end:
         LD (DE),A
         INC DE
@@ -140,13 +140,26 @@ _end:
 B_MATCHKW:
         PUSH DE
         PUSH BC
-        LD DE,B_KWTAB
-        LD B,80h
+        LD A,(HL)
+        CALL B_ISALPHA
+        JR NC,_op
+        SUB 'A'
+        ADD A,A
+        LD E,A
+        LD D,0
+        PUSH HL
+        LD HL,B_KWLETTER
+        ADD HL,DE
+        LD E,(HL)
+        INC HL
+        LD D,(HL)               ; DE = the keywords with this first letter
+        POP HL
 _entry:
         LD A,(DE)
         OR A
         JR Z,_none
         PUSH HL
+        INC HL
 _char:
         LD A,(HL)
         CP 'a'
@@ -166,7 +179,7 @@ _cmp:
         RLA
         JR NC,_char
         POP AF                  ; matched: drop the saved start
-        LD A,B
+        LD A,(DE)
         POP BC
         POP DE
         OR A
@@ -176,9 +189,26 @@ _fail:
         INC DE
         RLA
         JR NC,_fail
+        INC DE                  ; past the token
         POP HL
-        INC B
         JR _entry
+_op:
+        LD DE,B_KWOPS
+        LD C,A
+_opnext:
+        LD A,(DE)
+        OR A
+        JR Z,_none
+        INC DE
+        CP C
+        LD A,(DE)
+        INC DE
+        JR NZ,_opnext
+        INC HL
+        POP BC
+        POP DE
+        OR A
+        RET
 _none:
         POP BC
         POP DE
@@ -189,28 +219,64 @@ _none:
 B_PRTKW:
         PUSH HL
         PUSH BC
-        SUB 80h
+        PUSH DE
+        LD C,A
+        CP TK_APOS
+        LD A,27h
+        JR Z,_one
+        LD HL,B_KWOPS
+_op:
+        LD A,(HL)
+        OR A
+        JR Z,_letters
+        INC HL
         LD B,A
-        LD HL,B_KWTAB
+        LD A,(HL)
+        INC HL
+        CP C
+        LD A,B
+        JR NZ,_op
+_one:
+        CALL B_OUTCH
+        JR _done
+_letters:
+        LD B,'A'
+        LD HL,B_KW_A            ; the groups follow each other from A to Z
+_group:
+        LD A,(HL)
+        OR A
+        JR NZ,_entry
+        INC HL
         INC B
+        LD A,B
+        CP 'Z'+1
+        JR Z,_done
+        JR _group
+_entry:
+        LD D,H
+        LD E,L
 _skip:
-        DEC B
-        JR Z,_print
-_skipch:
         LD A,(HL)
         INC HL
         RLA
-        JR NC,_skipch
-        JR _skip
-_print:
+        JR NC,_skip
         LD A,(HL)
         INC HL
+        CP C
+        JR NZ,_group
+        LD A,B
+        CALL B_OUTCH
+_print:
+        LD A,(DE)
+        INC DE
         PUSH AF
         AND 7Fh
         CALL B_OUTCH
         POP AF
         RLA
         JR NC,_print
+_done:
+        POP DE
         POP BC
         POP HL
         RET
@@ -326,130 +392,211 @@ _end:
         POP HL
         RET
 
-; Keywords in token order from 80h; the last character of each has bit 7 set.
-B_KWTAB:
-        DB 045h,04Eh,0C4h                          ; 80h END
-        DB 046h,04Fh,0D2h                          ; 81h FOR
-        DB 052h,045h,053h,045h,0D4h                ; 82h RESET
-        DB 053h,045h,0D4h                          ; 83h SET
-        DB 043h,04Ch,0D3h                          ; 84h CLS
-        DB 043h,04Dh,0C4h                          ; 85h CMD
-        DB 052h,041h,04Eh,044h,04Fh,0CDh           ; 86h RANDOM
-        DB 04Eh,045h,058h,0D4h                     ; 87h NEXT
-        DB 044h,041h,054h,0C1h                     ; 88h DATA
-        DB 049h,04Eh,050h,055h,0D4h                ; 89h INPUT
-        DB 044h,049h,0CDh                          ; 8Ah DIM
-        DB 052h,045h,041h,0C4h                     ; 8Bh READ
-        DB 04Ch,045h,0D4h                          ; 8Ch LET
-        DB 047h,04Fh,054h,0CFh                     ; 8Dh GOTO
-        DB 052h,055h,0CEh                          ; 8Eh RUN
-        DB 049h,0C6h                               ; 8Fh IF
-        DB 052h,045h,053h,054h,04Fh,052h,0C5h      ; 90h RESTORE
-        DB 047h,04Fh,053h,055h,0C2h                ; 91h GOSUB
-        DB 052h,045h,054h,055h,052h,0CEh           ; 92h RETURN
-        DB 052h,045h,0CDh                          ; 93h REM
-        DB 053h,054h,04Fh,0D0h                     ; 94h STOP
-        DB 045h,04Ch,053h,0C5h                     ; 95h ELSE
-        DB 054h,052h,04Fh,0CEh                     ; 96h TRON
-        DB 054h,052h,04Fh,046h,0C6h                ; 97h TROFF
-        DB 044h,045h,046h,053h,054h,0D2h           ; 98h DEFSTR
-        DB 044h,045h,046h,049h,04Eh,0D4h           ; 99h DEFINT
-        DB 044h,045h,046h,053h,04Eh,0C7h           ; 9Ah DEFSNG
-        DB 044h,045h,046h,044h,042h,0CCh           ; 9Bh DEFDBL
-        DB 04Ch,049h,04Eh,0C5h                     ; 9Ch LINE
-        DB 045h,044h,049h,0D4h                     ; 9Dh EDIT
-        DB 045h,052h,052h,04Fh,0D2h                ; 9Eh ERROR
-        DB 052h,045h,053h,055h,04Dh,0C5h           ; 9Fh RESUME
-        DB 04Fh,055h,0D4h                          ; A0h OUT
-        DB 04Fh,0CEh                               ; A1h ON
-        DB 04Fh,050h,045h,0CEh                     ; A2h OPEN
-        DB 046h,049h,045h,04Ch,0C4h                ; A3h FIELD
-        DB 047h,045h,0D4h                          ; A4h GET
-        DB 050h,055h,0D4h                          ; A5h PUT
-        DB 043h,04Ch,04Fh,053h,0C5h                ; A6h CLOSE
-        DB 04Ch,04Fh,041h,0C4h                     ; A7h LOAD
-        DB 04Dh,045h,052h,047h,0C5h                ; A8h MERGE
-        DB 04Eh,041h,04Dh,0C5h                     ; A9h NAME
-        DB 04Bh,049h,04Ch,0CCh                     ; AAh KILL
-        DB 04Ch,053h,045h,0D4h                     ; ABh LSET
-        DB 052h,053h,045h,0D4h                     ; ACh RSET
-        DB 053h,041h,056h,0C5h                     ; ADh SAVE
-        DB 053h,059h,053h,054h,045h,0CDh           ; AEh SYSTEM
-        DB 04Ch,050h,052h,049h,04Eh,0D4h           ; AFh LPRINT
-        DB 044h,045h,0C6h                          ; B0h DEF
-        DB 050h,04Fh,04Bh,0C5h                     ; B1h POKE
-        DB 050h,052h,049h,04Eh,0D4h                ; B2h PRINT
-        DB 043h,04Fh,04Eh,0D4h                     ; B3h CONT
-        DB 04Ch,049h,053h,0D4h                     ; B4h LIST
-        DB 04Ch,04Ch,049h,053h,0D4h                ; B5h LLIST
-        DB 044h,045h,04Ch,045h,054h,0C5h           ; B6h DELETE
-        DB 041h,055h,054h,0CFh                     ; B7h AUTO
-        DB 043h,04Ch,045h,041h,0D2h                ; B8h CLEAR
-        DB 043h,04Ch,04Fh,041h,0C4h                ; B9h CLOAD
-        DB 043h,053h,041h,056h,0C5h                ; BAh CSAVE
-        DB 04Eh,045h,0D7h                          ; BBh NEW
-        DB 054h,041h,042h,0A8h                     ; BCh TAB(
-        DB 054h,0CFh                               ; BDh TO
-        DB 046h,0CEh                               ; BEh FN
-        DB 055h,053h,049h,04Eh,0C7h                ; BFh USING
-        DB 056h,041h,052h,050h,054h,0D2h           ; C0h VARPTR
-        DB 055h,053h,0D2h                          ; C1h USR
-        DB 045h,052h,0CCh                          ; C2h ERL
-        DB 045h,052h,0D2h                          ; C3h ERR
-        DB 053h,054h,052h,049h,04Eh,047h,0A4h      ; C4h STRING$
-        DB 049h,04Eh,053h,054h,0D2h                ; C5h INSTR
-        DB 050h,04Fh,049h,04Eh,0D4h                ; C6h POINT
-        DB 054h,049h,04Dh,045h,0A4h                ; C7h TIME$
-        DB 04Dh,045h,0CDh                          ; C8h MEM
-        DB 049h,04Eh,04Bh,045h,059h,0A4h           ; C9h INKEY$
-        DB 054h,048h,045h,0CEh                     ; CAh THEN
-        DB 04Eh,04Fh,0D4h                          ; CBh NOT
-        DB 053h,054h,045h,0D0h                     ; CCh STEP
-        DB 0ABh                                    ; CDh +
-        DB 0ADh                                    ; CEh -
-        DB 0AAh                                    ; CFh *
-        DB 0AFh                                    ; D0h /
-        DB 0DBh                                    ; D1h [
-        DB 041h,04Eh,0C4h                          ; D2h AND
-        DB 04Fh,0D2h                               ; D3h OR
-        DB 0BEh                                    ; D4h >
-        DB 0BDh                                    ; D5h =
-        DB 0BCh                                    ; D6h <
-        DB 053h,047h,0CEh                          ; D7h SGN
-        DB 049h,04Eh,0D4h                          ; D8h INT
-        DB 041h,042h,0D3h                          ; D9h ABS
-        DB 046h,052h,0C5h                          ; DAh FRE
-        DB 049h,04Eh,0D0h                          ; DBh INP
-        DB 050h,04Fh,0D3h                          ; DCh POS
-        DB 053h,051h,0D2h                          ; DDh SQR
-        DB 052h,04Eh,0C4h                          ; DEh RND
-        DB 04Ch,04Fh,0C7h                          ; DFh LOG
-        DB 045h,058h,0D0h                          ; E0h EXP
-        DB 043h,04Fh,0D3h                          ; E1h COS
-        DB 053h,049h,0CEh                          ; E2h SIN
-        DB 054h,041h,0CEh                          ; E3h TAN
-        DB 041h,054h,0CEh                          ; E4h ATN
-        DB 050h,045h,045h,0CBh                     ; E5h PEEK
-        DB 043h,056h,0C9h                          ; E6h CVI
-        DB 043h,056h,0D3h                          ; E7h CVS
-        DB 043h,056h,0C4h                          ; E8h CVD
-        DB 045h,04Fh,0C6h                          ; E9h EOF
-        DB 04Ch,04Fh,0C3h                          ; EAh LOC
-        DB 04Ch,04Fh,0C6h                          ; EBh LOF
-        DB 04Dh,04Bh,049h,0A4h                     ; ECh MKI$
-        DB 04Dh,04Bh,053h,0A4h                     ; EDh MKS$
-        DB 04Dh,04Bh,044h,0A4h                     ; EEh MKD$
-        DB 043h,049h,04Eh,0D4h                     ; EFh CINT
-        DB 043h,053h,04Eh,0C7h                     ; F0h CSNG
-        DB 043h,044h,042h,0CCh                     ; F1h CDBL
-        DB 046h,049h,0D8h                          ; F2h FIX
-        DB 04Ch,045h,0CEh                          ; F3h LEN
-        DB 053h,054h,052h,0A4h                     ; F4h STR$
-        DB 056h,041h,0CCh                          ; F5h VAL
-        DB 041h,053h,0C3h                          ; F6h ASC
-        DB 043h,048h,052h,0A4h                     ; F7h CHR$
-        DB 04Ch,045h,046h,054h,0A4h                ; F8h LEFT$
-        DB 052h,049h,047h,048h,054h,0A4h           ; F9h RIGHT$
-        DB 04Dh,049h,044h,0A4h                     ; FAh MID$
-        DB 0A7h                                    ; FBh '
+; Keywords grouped by first letter, in token order within each group (so a
+; keyword that begins another longer one comes after it): the characters after
+; the first, the last with bit 7 set, then the token. 00h ends a group.
+B_KWLETTER:
+        DW B_KW_A
+        DW B_KW_B
+        DW B_KW_C
+        DW B_KW_D
+        DW B_KW_E
+        DW B_KW_F
+        DW B_KW_G
+        DW B_KW_H
+        DW B_KW_I
+        DW B_KW_J
+        DW B_KW_K
+        DW B_KW_L
+        DW B_KW_M
+        DW B_KW_N
+        DW B_KW_O
+        DW B_KW_P
+        DW B_KW_Q
+        DW B_KW_R
+        DW B_KW_S
+        DW B_KW_T
+        DW B_KW_U
+        DW B_KW_V
+        DW B_KW_W
+        DW B_KW_X
+        DW B_KW_Y
+        DW B_KW_Z
+B_KW_A:
+        DB 055h,054h,0CFh,0B7h                      ; AUTO
+        DB 04Eh,0C4h,0D2h                           ; AND
+        DB 042h,0D3h,0D9h                           ; ABS
+        DB 054h,0CEh,0E4h                           ; ATN
+        DB 053h,0C3h,0F6h                           ; ASC
+        DB 0
+B_KW_B:
+        DB 0
+B_KW_C:
+        DB 04Ch,0D3h,084h                           ; CLS
+        DB 04Dh,0C4h,085h                           ; CMD
+        DB 04Ch,04Fh,053h,0C5h,0A6h                 ; CLOSE
+        DB 04Fh,04Eh,0D4h,0B3h                      ; CONT
+        DB 04Ch,045h,041h,0D2h,0B8h                 ; CLEAR
+        DB 04Ch,04Fh,041h,0C4h,0B9h                 ; CLOAD
+        DB 053h,041h,056h,0C5h,0BAh                 ; CSAVE
+        DB 04Fh,0D3h,0E1h                           ; COS
+        DB 056h,0C9h,0E6h                           ; CVI
+        DB 056h,0D3h,0E7h                           ; CVS
+        DB 056h,0C4h,0E8h                           ; CVD
+        DB 049h,04Eh,0D4h,0EFh                      ; CINT
+        DB 053h,04Eh,0C7h,0F0h                      ; CSNG
+        DB 044h,042h,0CCh,0F1h                      ; CDBL
+        DB 048h,052h,0A4h,0F7h                      ; CHR$
+        DB 0
+B_KW_D:
+        DB 041h,054h,0C1h,088h                      ; DATA
+        DB 049h,0CDh,08Ah                           ; DIM
+        DB 045h,046h,053h,054h,0D2h,098h            ; DEFSTR
+        DB 045h,046h,049h,04Eh,0D4h,099h            ; DEFINT
+        DB 045h,046h,053h,04Eh,0C7h,09Ah            ; DEFSNG
+        DB 045h,046h,044h,042h,0CCh,09Bh            ; DEFDBL
+        DB 045h,0C6h,0B0h                           ; DEF
+        DB 045h,04Ch,045h,054h,0C5h,0B6h            ; DELETE
+        DB 0
+B_KW_E:
+        DB 04Eh,0C4h,080h                           ; END
+        DB 04Ch,053h,0C5h,095h                      ; ELSE
+        DB 044h,049h,0D4h,09Dh                      ; EDIT
+        DB 052h,052h,04Fh,0D2h,09Eh                 ; ERROR
+        DB 052h,0CCh,0C2h                           ; ERL
+        DB 052h,0D2h,0C3h                           ; ERR
+        DB 058h,0D0h,0E0h                           ; EXP
+        DB 04Fh,0C6h,0E9h                           ; EOF
+        DB 0
+B_KW_F:
+        DB 04Fh,0D2h,081h                           ; FOR
+        DB 049h,045h,04Ch,0C4h,0A3h                 ; FIELD
+        DB 0CEh,0BEh                                ; FN
+        DB 052h,0C5h,0DAh                           ; FRE
+        DB 049h,0D8h,0F2h                           ; FIX
+        DB 0
+B_KW_G:
+        DB 04Fh,054h,0CFh,08Dh                      ; GOTO
+        DB 04Fh,053h,055h,0C2h,091h                 ; GOSUB
+        DB 045h,0D4h,0A4h                           ; GET
+        DB 0
+B_KW_H:
+        DB 0
+B_KW_I:
+        DB 04Eh,050h,055h,0D4h,089h                 ; INPUT
+        DB 0C6h,08Fh                                ; IF
+        DB 04Eh,053h,054h,0D2h,0C5h                 ; INSTR
+        DB 04Eh,04Bh,045h,059h,0A4h,0C9h            ; INKEY$
+        DB 04Eh,0D4h,0D8h                           ; INT
+        DB 04Eh,0D0h,0DBh                           ; INP
+        DB 0
+B_KW_J:
+        DB 0
+B_KW_K:
+        DB 049h,04Ch,0CCh,0AAh                      ; KILL
+        DB 0
+B_KW_L:
+        DB 045h,0D4h,08Ch                           ; LET
+        DB 049h,04Eh,0C5h,09Ch                      ; LINE
+        DB 04Fh,041h,0C4h,0A7h                      ; LOAD
+        DB 053h,045h,0D4h,0ABh                      ; LSET
+        DB 050h,052h,049h,04Eh,0D4h,0AFh            ; LPRINT
+        DB 049h,053h,0D4h,0B4h                      ; LIST
+        DB 04Ch,049h,053h,0D4h,0B5h                 ; LLIST
+        DB 04Fh,0C7h,0DFh                           ; LOG
+        DB 04Fh,0C3h,0EAh                           ; LOC
+        DB 04Fh,0C6h,0EBh                           ; LOF
+        DB 045h,0CEh,0F3h                           ; LEN
+        DB 045h,046h,054h,0A4h,0F8h                 ; LEFT$
+        DB 0
+B_KW_M:
+        DB 045h,052h,047h,0C5h,0A8h                 ; MERGE
+        DB 045h,0CDh,0C8h                           ; MEM
+        DB 04Bh,049h,0A4h,0ECh                      ; MKI$
+        DB 04Bh,053h,0A4h,0EDh                      ; MKS$
+        DB 04Bh,044h,0A4h,0EEh                      ; MKD$
+        DB 049h,044h,0A4h,0FAh                      ; MID$
+        DB 0
+B_KW_N:
+        DB 045h,058h,0D4h,087h                      ; NEXT
+        DB 041h,04Dh,0C5h,0A9h                      ; NAME
+        DB 045h,0D7h,0BBh                           ; NEW
+        DB 04Fh,0D4h,0CBh                           ; NOT
+        DB 0
+B_KW_O:
+        DB 055h,0D4h,0A0h                           ; OUT
+        DB 0CEh,0A1h                                ; ON
+        DB 050h,045h,0CEh,0A2h                      ; OPEN
+        DB 0D2h,0D3h                                ; OR
+        DB 0
+B_KW_P:
+        DB 055h,0D4h,0A5h                           ; PUT
+        DB 04Fh,04Bh,0C5h,0B1h                      ; POKE
+        DB 052h,049h,04Eh,0D4h,0B2h                 ; PRINT
+        DB 04Fh,049h,04Eh,0D4h,0C6h                 ; POINT
+        DB 04Fh,0D3h,0DCh                           ; POS
+        DB 045h,045h,0CBh,0E5h                      ; PEEK
+        DB 0
+B_KW_Q:
+        DB 0
+B_KW_R:
+        DB 045h,053h,045h,0D4h,082h                 ; RESET
+        DB 041h,04Eh,044h,04Fh,0CDh,086h            ; RANDOM
+        DB 045h,041h,0C4h,08Bh                      ; READ
+        DB 055h,0CEh,08Eh                           ; RUN
+        DB 045h,053h,054h,04Fh,052h,0C5h,090h       ; RESTORE
+        DB 045h,054h,055h,052h,0CEh,092h            ; RETURN
+        DB 045h,0CDh,093h                           ; REM
+        DB 045h,053h,055h,04Dh,0C5h,09Fh            ; RESUME
+        DB 053h,045h,0D4h,0ACh                      ; RSET
+        DB 04Eh,0C4h,0DEh                           ; RND
+        DB 049h,047h,048h,054h,0A4h,0F9h            ; RIGHT$
+        DB 0
+B_KW_S:
+        DB 045h,0D4h,083h                           ; SET
+        DB 054h,04Fh,0D0h,094h                      ; STOP
+        DB 041h,056h,0C5h,0ADh                      ; SAVE
+        DB 059h,053h,054h,045h,0CDh,0AEh            ; SYSTEM
+        DB 054h,052h,049h,04Eh,047h,0A4h,0C4h       ; STRING$
+        DB 054h,045h,0D0h,0CCh                      ; STEP
+        DB 047h,0CEh,0D7h                           ; SGN
+        DB 051h,0D2h,0DDh                           ; SQR
+        DB 049h,0CEh,0E2h                           ; SIN
+        DB 054h,052h,0A4h,0F4h                      ; STR$
+        DB 0
+B_KW_T:
+        DB 052h,04Fh,0CEh,096h                      ; TRON
+        DB 052h,04Fh,046h,0C6h,097h                 ; TROFF
+        DB 041h,042h,0A8h,0BCh                      ; TAB(
+        DB 0CFh,0BDh                                ; TO
+        DB 049h,04Dh,045h,0A4h,0C7h                 ; TIME$
+        DB 048h,045h,0CEh,0CAh                      ; THEN
+        DB 041h,0CEh,0E3h                           ; TAN
+        DB 0
+B_KW_U:
+        DB 053h,049h,04Eh,0C7h,0BFh                 ; USING
+        DB 053h,0D2h,0C1h                           ; USR
+        DB 0
+B_KW_V:
+        DB 041h,052h,050h,054h,0D2h,0C0h            ; VARPTR
+        DB 041h,0CCh,0F5h                           ; VAL
+        DB 0
+B_KW_W:
+        DB 0
+B_KW_X:
+        DB 0
+B_KW_Y:
+        DB 0
+B_KW_Z:
+        DB 0
+; Operators: character, token.
+B_KWOPS:
+        DB 02Bh,0CDh                       ; +
+        DB 02Dh,0CEh                       ; -
+        DB 02Ah,0CFh                       ; *
+        DB 02Fh,0D0h                       ; /
+        DB 05Bh,0D1h                       ; [
+        DB 03Eh,0D4h                       ; >
+        DB 03Dh,0D5h                       ; =
+        DB 03Ch,0D6h                       ; <
         DB 0

@@ -1,18 +1,105 @@
-; Placeholder BASIC until the real one arrives: READY and an echo loop.
+; Kelvane's free ROM: Level II-compatible BASIC, 0A7Fh-2FEFh.
+; The fixed BASIC entry points keep their documented addresses; the code
+; between them is packed into the gaps, each gap guarded so an overflow
+; fails the build instead of moving an entry point.
+
+        INCLUDE "basic_ram.inc"
+
+; ---- tokens (the Level II token table) ----
+TK_END      EQU 80h
+TK_FOR      EQU 81h
+TK_DATA     EQU 88h
+TK_GOTO     EQU 8Dh
+TK_IF       EQU 8Fh
+TK_GOSUB    EQU 91h
+TK_REM      EQU 93h
+TK_ELSE     EQU 95h
+TK_PRINT    EQU 0B2h
+TK_TAB      EQU 0BCh
+TK_TO       EQU 0BDh
+TK_USR      EQU 0C1h
+TK_ERL      EQU 0C2h
+TK_ERR      EQU 0C3h
+TK_POINT    EQU 0C6h
+TK_MEM      EQU 0C8h
+TK_THEN     EQU 0CAh
+TK_NOT      EQU 0CBh
+TK_STEP     EQU 0CCh
+TK_PLUS     EQU 0CDh
+TK_MINUS    EQU 0CEh
+TK_MUL      EQU 0CFh
+TK_DIV      EQU 0D0h
+TK_POW      EQU 0D1h
+TK_AND      EQU 0D2h
+TK_OR       EQU 0D3h
+TK_GT       EQU 0D4h
+TK_EQ       EQU 0D5h
+TK_LT       EQU 0D6h
+TK_SGN      EQU 0D7h
+TK_INT      EQU 0D8h
+TK_ABS      EQU 0D9h
+TK_RND      EQU 0DEh
+TK_PEEK     EQU 0E5h
+TK_CHRS     EQU 0F7h
+TK_APOS     EQU 0FBh
+
+; ---- FOR/GOSUB stack frames ----
+B_FORMARK   EQU 81h         ; marker, variable, step, limit, line, text
+B_FORSIZE   EQU 12
+B_GOSUBMARK EQU 91h         ; marker, line, text
+B_GOSUBSIZE EQU 6
+
+; ------------------------------------------------- 0A7Fh: USR argument
         ORG 0A7Fh
-B_COLD:
-B_REENTRY:
-B_SNERR:
-        LD HL,(MEMTOP)
-        LD SP,HL
-        LD HL,_ready
-        CALL SPRINT
-_loop:
-        LD A,'>'
-        CALL 0033h
-        LD HL,INBUF
-        LD B,60
-        CALL 0040h
-        JR _loop
-_ready:
-        DB "READY",0Dh,0
+        JP B_USRARG
+        IF $ > 0A9Ah
+        .ERROR BASIC code overlaps 0A9Ah
+        ENDIF
+
+; ------------------------------------------------- 0A9Ah: USR result
+        ORG 0A9Ah
+        JP B_USRRES
+        INCLUDE "b_core.asm"
+        INCLUDE "b_text.asm"
+        INCLUDE "b_expr.asm"
+        IF $ > 1A19h
+        .ERROR BASIC code overlaps 1A19h
+        ENDIF
+
+; ------------------------------------------------- 1A19h: READY
+        ORG 1A19h
+        JP B_READY
+        IF $ > 1B49h
+        .ERROR BASIC code overlaps 1B49h
+        ENDIF
+
+; ------------------------------------------------- 1B49h: NEW
+        ORG 1B49h
+        JP B_NEW
+        IF $ > 1BB3h
+        .ERROR BASIC code overlaps 1BB3h
+        ENDIF
+
+; ------------------------------------------------- 1BB3h: "?" and a line
+        ORG 1BB3h
+        JP B_QINPUT
+        IF $ > 1EA3h
+        .ERROR BASIC code overlaps 1EA3h
+        ENDIF
+
+; ------------------------------------------------- 1EA3h: RUN
+        ORG 1EA3h
+        JP B_RUNPRG
+        INCLUDE "b_stmt.asm"
+        INCLUDE "b_tape.asm"
+        IF $ > 28A7h
+        .ERROR BASIC code overlaps 28A7h
+        ENDIF
+
+; ------------------------------------------------- 28A7h: print a string
+        ORG 28A7h
+        JP B_PRSTR
+        IF $ > 2FF0h
+        .ERROR BASIC code overlaps the end of the ROM
+        ENDIF
+B_END_OF_BASIC EQU $

@@ -1,13 +1,14 @@
 ; Demonstration 2: "pond" plasma on the 128 x 48 block grid.
 ;
 ; Two wave sources send rings across the screen; where their sum crosses a
-; threshold a block is lit, so the interference bands drift and merge. The
-; distance of every block from both sources is computed once into a table
-; kept in cell order (six blocks of a cell one after the other), so drawing a
-; frame is a straight run through that table. Every few hundred frames the
-; sources move to new places.
+; threshold a block is lit, so the interference bands drift and merge. At
+; start the program tabulates square roots (the distance for every offset);
+; for each placement of the sources it then fills a table with the distance
+; of every block from both, kept in cell order (the six blocks of a cell one
+; after the other), so drawing a frame is a straight run through that table.
+; Every few hundred frames the sources move to new places.
 ;
-; Memory: program from 5500h, distance table and stack above it.
+; Memory: program from 5500h; root table, distance table and stack above it.
 
         ORG 5500h
 
@@ -18,6 +19,7 @@ DEMO_ENTRY:
         CALL DemoSeedRandom
         LD A,BLANK
         CALL DemoFillScreen
+        CALL P_BuildRoots
 P_NewScene:
         CALL P_PickSources
         CALL P_BuildTable
@@ -45,24 +47,26 @@ P_FrameLoop:
 P_FRAMES_PER_SCENE EQU 300
 P_FRAME_DELAY      EQU 200
 
-; Places the two sources at random, one in the left half, one in the right.
+; Places the two sources at random: one upper left, one lower right, so
+; their rings cross at an angle.
 P_PickSources:
         CALL DemoRandom
         LD A,L
-        AND 3Fh                 ; x 0..63
+        AND 1Fh
+        ADD A,16                ; x 16..47
         LD (P_Src1X),A
         LD A,H
-        AND 1Fh
-        ADD A,8                 ; y 8..39
+        AND 0Fh
+        ADD A,4                 ; y 4..19
         LD (P_Src1Y),A
         CALL DemoRandom
         LD A,L
-        AND 3Fh
-        ADD A,64                ; x 64..127
+        AND 1Fh
+        ADD A,80                ; x 80..111
         LD (P_Src2X),A
         LD A,H
-        AND 1Fh
-        ADD A,8
+        AND 0Fh
+        ADD A,28                ; y 28..43
         LD (P_Src2Y),A
         RET
 
@@ -120,58 +124,103 @@ P_BuildBlock:
         INC IX
         RET
 
-; A = low byte of the scaled distance from (B, C) to (D, E). A block is 3
-; dots wide and 4 scan lines high, so x counts 6 and y counts 8 per block to
-; keep the rings round; max + 3/8 min approximates the Euclidean length.
-; Keeps BC and IX.
+; A = low byte of the scaled distance from (B, C) to (D, E), looked up in
+; the root table. Keeps BC and IX.
 P_Distance:
         LD A,C
         SUB E
         JR NC,P_DyPositive
         NEG
 P_DyPositive:
-        LD L,A
-        LD H,0
-        ADD HL,HL
-        ADD HL,HL
-        ADD HL,HL               ; 8 dy
-        PUSH HL
+        LD H,A
+        LD L,0
+        SRL H
+        RR L                    ; HL = 128 dy
         LD A,B
         SUB D
         JR NC,P_DxPositive
         NEG
 P_DxPositive:
+        OR L
+        LD L,A
+        LD A,H
+        ADD A,HIGH P_ROOTS
+        LD H,A
+        LD A,(HL)
+        RET
+
+; Fills P_ROOTS[dy][dx] (dy 0..47, dx 0..127) with the low byte of
+; r = floor(sqrt(N)), N = (8 dx)^2 + (11 dy)^2. A block is 3 dots wide and
+; 4 scan lines high, so 8 and 11 per block keep the rings round. Along a row
+; r only grows, so it is counted up from its value one block before, keeping
+; D = N - (r + 1)^2 (in HL; it stays within -2300..16400) and T = 2 r + 1
+; (in DE): while D >= 0, r = r + 1, T = T + 2, D = D - T. From dx to dx + 1,
+; N grows by 64 (2 dx + 1).
+P_BuildRoots:
+        LD IX,P_ROOTS
+        XOR A
+        LD (P_Dy),A
+P_RootRow:
+        LD A,(P_Dy)
         LD L,A
         LD H,0
+        CALL P_Times11          ; r = 11 dy at dx = 0
+        LD B,L                  ; low byte of r
         ADD HL,HL
+        INC HL
+        EX DE,HL                ; T
+        LD HL,0
+        OR A
+        SBC HL,DE               ; D = (11 dy)^2 - (11 dy + 1)^2 = -T
+        LD A,64
+        LD (P_NStep),A
+        XOR A
+        LD (P_NStep + 1),A
+        LD A,128
+        LD (P_Count),A
+P_RootCount:
+        BIT 7,H
+        JR NZ,P_RootFound
+        INC B
+        INC DE
+        INC DE
+        OR A
+        SBC HL,DE
+        JR P_RootCount
+P_RootFound:
+        LD (IX+0),B
+        INC IX
+        PUSH DE
+        LD DE,(P_NStep)
+        ADD HL,DE               ; D = D + step
+        LD A,E
+        ADD A,128
+        LD E,A
+        JR NC,P_StepDone
+        INC D
+P_StepDone:
+        LD (P_NStep),DE         ; step = step + 128
+        POP DE
+        LD A,(P_Count)
+        DEC A
+        LD (P_Count),A
+        JR NZ,P_RootCount
+        LD A,(P_Dy)
+        INC A
+        LD (P_Dy),A
+        CP 48
+        JR NZ,P_RootRow
+        RET
+
+; HL = 11 HL. Destroys DE.
+P_Times11:
         LD D,H
         LD E,L
         ADD HL,HL
-        ADD HL,DE               ; 6 dx
-        POP DE                  ; 8 dy
-        OR A
-        SBC HL,DE
-        JR NC,P_DxIsMax
-        ADD HL,DE
-        EX DE,HL                ; HL = 8 dy (max), DE = 6 dx (min)
-        JR P_Combine
-P_DxIsMax:
-        ADD HL,DE               ; HL = 6 dx (max), DE = 8 dy (min)
-P_Combine:
-        PUSH HL
-        LD H,D
-        LD L,E
         ADD HL,HL
-        ADD HL,DE               ; 3 min
-        SRL H
-        RR L
-        SRL H
-        RR L
-        SRL H
-        RR L
-        POP DE
         ADD HL,DE
-        LD A,L
+        ADD HL,HL
+        ADD HL,DE
         RET
 
 ; One block of the current cell: the two distances (at IX + off, IX + off + 1)
@@ -236,6 +285,9 @@ P_Src1Y:  DB 0
 P_Src2X:  DB 0
 P_Src2Y:  DB 0
 P_FrameCount: DW 0
+P_Dy:         DB 0
+P_Count:      DB 0
+P_NStep:      DW 0
 
         DS (256 - ($ AND 255)) AND 255
 P_SINE:
@@ -243,8 +295,20 @@ P_SINE:
 
 DEMO_LOAD_END:
 P_END           EQU $
-P_TABLE         EQU (P_END + 255) AND 0FF00h
+P_ROOTS         EQU (P_END + 255) AND 0FF00h
+P_TABLE         EQU P_ROOTS + 48 * 128
 P_TABLE_SIZE    EQU 1024 * 12
 P_STACK_TOP     EQU P_TABLE + P_TABLE_SIZE + 256
+
+; Everything the program touches outside video memory lies in
+; DEMO_LOAD .. DEMO_AREA_END (code, tables, stack).
+DEMO_AREA_END   EQU P_STACK_TOP
+
+        IF DEMO_AREA_END LT DEMO_LOAD_END
+        .ERROR The tables run past the end of memory
+        ENDIF
+        IF P_SINE AND 0FFh
+        .ERROR The sine table must start on a page boundary
+        ENDIF
 
         END DEMO_ENTRY

@@ -44,7 +44,7 @@ L_GenerationLoop:
         JR L_GenerationLoop
 
 L_GENERATION_DELAY EQU 300
-L_MAX_GENERATIONS  EQU 1500
+L_MAX_GENERATIONS  EQU 1000
 L_SETTLED_LIMIT    EQU 40          ; generations of repeating population
 L_DENSITY          EQU 90          ; out of 256: chance of a live block
 
@@ -288,5 +288,13 @@ L_PAGE0         EQU (DEMO_LOAD_END + 255) / 256     ; first free page
 L_ROW0          EQU L_PAGE0 + 1                     ; page of grid row 0
 L_SUMS          EQU L_ROW0 + 49                     ; column sums
 L_STACK_TOP     EQU (L_SUMS + 2) * 256
+
+; Everything the program touches outside video memory lies in
+; DEMO_LOAD .. DEMO_AREA_END (code, tables, stack).
+DEMO_AREA_END   EQU L_STACK_TOP
+
+        IF DEMO_AREA_END LT DEMO_LOAD_END
+        .ERROR The tables run past the end of memory
+        ENDIF
 
         END DEMO_ENTRY

@@ -52,12 +52,12 @@ W_FrameLoop:
 
 W_FRAME_DELAY   EQU 9000
 W_PHASE_STEP    EQU 6           ; wave travel per frame
-W_COLUMN_STEP   EQU 5           ; wave phase difference between block columns
+W_COLUMN_STEP   EQU 3           ; wave phase difference between block columns
 W_OFFSETS       EQU 7
 W_BAND_ROWS     EQU 9           ; cell rows of the letter band
 W_SKY_TOP       EQU 30          ; block rows of the starfield
 W_SKY_ROWS      EQU 15
-W_STARS         EQU 24
+W_STARS         EQU 32
 W_MARQUEE       EQU VIDEO + 15 * COLUMNS
 
 ; The wave swells, holds, calms and rests: amplitude by frame / 32.
@@ -380,5 +380,19 @@ DEMO_LOAD_END:
 W_CONTRIB       EQU (DEMO_LOAD_END + 255) AND 0FF00h
 W_CONTRIB_SIZE  EQU W_OFFSETS * 128 * W_BAND_ROWS
 W_STACK_TOP     EQU W_CONTRIB + W_CONTRIB_SIZE + 256
+
+; Everything the program touches outside video memory lies in
+; DEMO_LOAD .. DEMO_AREA_END (code, tables, stack).
+DEMO_AREA_END   EQU W_STACK_TOP
+
+        IF DEMO_AREA_END LT DEMO_LOAD_END
+        .ERROR The tables run past the end of memory
+        ENDIF
+        IF DEMO_SCREEN_END - DEMO_SCREEN NE 1024
+        .ERROR The title picture must fill video memory exactly
+        ENDIF
+        IF W_WAVES AND 0FFh
+        .ERROR The wave tables must start on a page boundary
+        ENDIF
 
         END DEMO_ENTRY

@@ -3,8 +3,8 @@
 ; The maze lives on the 128 x 48 block grid: cells at odd block coordinates
 ; (63 x 23 of them), walls lit. A depth-first digger with its own stack
 ; carves the corridors; then a flood spreads from the entrance (top left)
-; one step per frame until it reaches the exit (bottom right), and the
-; shortest way back is cleared again, leaving the solution as a dark line.
+; one step per frame until the maze is full, and the way back from the exit
+; (bottom right) is cleared again, leaving the solution as a dark line.
 ; The screen itself holds the walls; a byte per cell remembers "visited" and
 ; the direction the flood came from.
 ;
@@ -23,13 +23,24 @@ M_NewMaze:
         CALL M_Dig
         CALL M_Flood
         CALL M_TraceBack
-        LD B,M_HOLD_STEPS
-M_Hold:
+        LD B,M_BLINKS
+M_Blink:                        ; the solution flashes a few times
         PUSH BC
-        LD BC,0FFFFh
-        CALL DemoDelay
+        LD B,M_BLINK_PAUSE
+        CALL M_Pause
+        LD A,1
+        LD BC,1
+        CALL M_PaintPath
+        LD B,M_BLINK_PAUSE
+        CALL M_Pause
+        XOR A
+        LD BC,1
+        CALL M_PaintPath
         POP BC
-        DJNZ M_Hold
+        DJNZ M_Blink
+M_Hold:
+        LD B,M_HOLD_PAUSE
+        CALL M_Pause
         JR M_NewMaze
 
 M_CELLS_X       EQU 63
@@ -37,9 +48,11 @@ M_CELLS_Y       EQU 23
 M_STRIDE        EQU 64          ; cell index = 64 j + i
 M_EXIT          EQU M_STRIDE * (M_CELLS_Y - 1) + M_CELLS_X - 1
 M_DIG_DELAY     EQU 900
-M_FLOOD_DELAY   EQU 2500
+M_FLOOD_DELAY   EQU 1500
 M_TRACE_DELAY   EQU 1500
-M_HOLD_STEPS    EQU 12
+M_BLINKS        EQU 3
+M_BLINK_PAUSE   EQU 3           ; pauses count in steps of 65535 delay counts
+M_HOLD_PAUSE    EQU 16
 
 ; Lights every block except the right-most column and the bottom row, which
 ; stay dark as a margin, and forgets all cells.
@@ -115,8 +128,8 @@ M_DigOn:
         CALL DemoDelay
         JR M_DigLoop
 
-; Floods from the entrance, one ring of cells per frame, until the exit is
-; reached. Each reached cell keeps the direction it was entered by.
+; Floods the whole maze from the entrance, one ring of cells per frame. Each
+; reached cell keeps the direction it was entered by.
 M_Flood:
         CALL M_ClearCells
         LD HL,0
@@ -170,12 +183,6 @@ M_FloodDirection:
         LD (HL),D
         INC HL
         LD (M_QueueTail),HL
-        LD HL,M_EXIT
-        OR A
-        SBC HL,DE
-        JR NZ,M_FloodNext
-        POP HL
-        RET                     ; the exit is reached
 M_FloodNext:
         POP HL
         LD A,(M_Direction)
@@ -188,7 +195,7 @@ M_RingDone:
         LD DE,(M_QueueHead)
         OR A
         SBC HL,DE
-        RET Z                   ; nothing left to flood (cannot happen in a full maze)
+        RET Z                   ; every cell is reached
         LD BC,M_FLOOD_DELAY
         CALL DemoDelay
         JR M_FloodRing
@@ -205,9 +212,17 @@ M_CanFlow:
 
 ; Walks back from the exit along the recorded directions, darkening the way.
 M_TraceBack:
+        XOR A
+        LD BC,M_TRACE_DELAY
+; Walks the way back from the exit, lighting (A = 1) or darkening (A = 0)
+; its blocks, with a delay of BC counts (at least 1) after each cell.
+M_PaintPath:
+        LD (M_PathLight),A
+        LD (M_PathDelay),BC
         LD HL,M_EXIT
-M_TraceLoop:
-        CALL M_CellBlockOff
+M_PaintLoop:
+        CALL M_CellCoordinates
+        CALL M_PathBlock
         CALL M_CellByte
         LD A,(DE)
         CP 5
@@ -216,12 +231,28 @@ M_TraceLoop:
         XOR 1                   ; the opposite direction leads back
         PUSH AF
         CALL M_WallBlock
-        CALL M_BlockOff
+        CALL M_PathBlock
         POP AF
         CALL M_Step
-        LD BC,M_TRACE_DELAY
+        LD BC,(M_PathDelay)
         CALL DemoDelay
-        JR M_TraceLoop
+        JR M_PaintLoop
+
+; Block (B, C) of the way: lit or dark as M_PathLight says. Keeps HL.
+M_PathBlock:
+        LD A,(M_PathLight)
+        OR A
+        JP Z,M_BlockOff
+        JP M_BlockOn
+
+; Waits B x 65535 delay counts.
+M_Pause:
+        PUSH BC
+        LD BC,0FFFFh
+        CALL DemoDelay
+        POP BC
+        DJNZ M_Pause
+        RET
 
 ; Collects in M_Candidates the directions from cell HL whose neighbour is
 ; unvisited. Keeps HL.
@@ -481,6 +512,8 @@ M_Candidates:     DS 4
 M_QueueHead:      DW 0
 M_QueueTail:     DW 0
 M_RingEnd:        DW 0
+M_PathLight:      DB 0
+M_PathDelay:      DW 0
 
 DEMO_LOAD_END:
 
@@ -488,5 +521,13 @@ M_CELLS         EQU (DEMO_LOAD_END + 255) AND 0FF00h
 M_DIG_STACK     EQU M_CELLS + M_STRIDE * M_CELLS_Y
 M_QUEUE         EQU M_DIG_STACK + 2 * M_CELLS_X * M_CELLS_Y + 2
 M_STACK_TOP     EQU M_QUEUE + 2 * M_CELLS_X * M_CELLS_Y + 256
+
+; Everything the program touches outside video memory lies in
+; DEMO_LOAD .. DEMO_AREA_END (code, tables, stack).
+DEMO_AREA_END   EQU M_STACK_TOP
+
+        IF DEMO_AREA_END LT DEMO_LOAD_END
+        .ERROR The tables run past the end of memory
+        ENDIF
 
         END DEMO_ENTRY

@@ -28,9 +28,13 @@ SCSOFF:
         LD A,(PORTFF)
         AND 0FFh-SPORTMOTOR
         JR SPORTOUT
-; BREAK during a tape operation: motor off, back to BASIC.
+; BREAK during a tape operation: motor off, back to BASIC once BREAK is let
+; go (BASIC's own scan would otherwise take it for a fresh BREAK).
 SBREAKTAPE:
         CALL SCSOFF
+_held:
+        CALL SKBBRK
+        JR NZ,_held
         JP 06CCh
         IF $ > 0212h
         .ERROR 01F8h code overlaps 0212h

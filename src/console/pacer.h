@@ -32,7 +32,7 @@ public:
     void Restart(double now);
 
     // A machine further behind than this gives up catching up.
-    static constexpr double MaxLag = 0.010;
+    static constexpr double MaxLag = 0.020;
 
 private:
     double DueTime = 0; // when the cycles run so far are due at the pace

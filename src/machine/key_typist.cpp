@@ -64,12 +64,12 @@ std::variant<std::vector<tMachineKey>, std::string> ParseTypedText(std::string_v
 void tKeyTypist::Start(const std::vector<tMachineKey>& keys, int64_t now) {
     Steps.clear();
     Next = 0;
-    int64_t time = now;
+    double elapsedMs = 0; // summed in milliseconds so that rounding does not add up
     const auto add = [&](double ms, std::initializer_list<tMachineKey> held) {
-        tStep step{time, {}, 0};
+        tStep step{now + CyclesForMilliseconds(elapsedMs), {}, 0};
         for (const auto& key : held) step.Keys[step.Count++] = key;
         Steps.push_back(step);
-        time += CyclesForMilliseconds(ms);
+        elapsedMs += ms;
     };
     for (const auto& key : keys) {
         if (key.Shift) {

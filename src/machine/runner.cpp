@@ -130,7 +130,7 @@ bool tRunner::StopReached() {
     case tStop::Text:
         if (Cycles >= NextTextCheck) {
             NextTextCheck = Cycles + TextCheckCycles;
-            if (ScreenText(TheMachine.Memory).find(StopText) != std::string::npos) {
+            if (SearchableScreenText(TheMachine.Memory).find(StopText) != std::string::npos) {
                 TextFound = true;
                 return true;
             }

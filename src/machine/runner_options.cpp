@@ -61,8 +61,17 @@ tResult FileValue(tActionKind kind, std::string_view option, std::string_view va
     return MakeAction(kind, value);
 }
 
-tResult TextValue(tActionKind kind, std::string_view, std::string_view value) {
-    return MakeAction(kind, value);
+// --until TEXT may span lines: \n is a line break and \\ a backslash.
+tResult ScreenTextValue(tActionKind kind, std::string_view, std::string_view value) {
+    std::string text;
+    for (size_t i = 0; i < value.size(); ++i) {
+        if (value[i] == '\\' && i + 1 < value.size() && (value[i + 1] == 'n' || value[i + 1] == '\\')) {
+            text += value[++i] == 'n' ? '\n' : '\\';
+            continue;
+        }
+        text += value[i];
+    }
+    return MakeAction(kind, text);
 }
 
 tResult TypedTextValue(tActionKind kind, std::string_view option, std::string_view value) {
@@ -136,7 +145,7 @@ constexpr std::array<tOptionRule, 14> OptionRules{{
     {"--mem", tActionKind::Mem, FileAtAddressValue, true},
     {"--type", tActionKind::Type, TypedTextValue, true},
     {"--seconds", tActionKind::Seconds, NumberValue, true},
-    {"--until", tActionKind::Until, TextValue, true},
+    {"--until", tActionKind::Until, ScreenTextValue, true},
     {"--timeout", tActionKind::Timeout, PositiveNumberValue, false},
     {"--tape-out", tActionKind::TapeOut, FileValue, false},
     {"--tape-in", tActionKind::TapeIn, FileValue, false},
@@ -235,7 +244,9 @@ Running (emulated time: one second is 1,769,912 clock cycles):
   --seconds N           run N emulated seconds (fractions allowed)
   --until TEXT          run until TEXT appears on the screen; if it has not
                         appeared within the timeout, print the screen to
-                        standard error and exit with status 1
+                        standard error and exit with status 1; the screen's
+                        lines are searched without their trailing blanks, and
+                        \n in TEXT matches a line break ('READY\n>')
   --timeout N           emulated seconds the following --until actions wait at
                         most (default 30)
   --speed N             hold N times the real machine's speed (default: as fast

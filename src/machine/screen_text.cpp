@@ -60,4 +60,14 @@ std::string ScreenText(const tMemory& memory) {
     return text;
 }
 
+std::string SearchableScreenText(const tMemory& memory) {
+    const auto lines = ScreenLines(memory);
+    std::string text;
+    for (size_t row = 0; row < lines.size(); ++row) {
+        if (row > 0) text += '\n';
+        text += lines[row].substr(0, lines[row].find_last_not_of(' ') + 1);
+    }
+    return text;
+}
+
 } // namespace kelvane

@@ -96,6 +96,30 @@ tSingleInstanceLock::tResult tSingleInstanceLock::Acquire(const std::filesystem:
     return tResult::Acquired;
 }
 
+tStartupGate PassStartupGate(std::span<const std::string> parameters, tSingleInstanceLock& lock,
+                             const tEnvironment& environment) {
+    tStartupGate gate;
+    gate.Startup = DecideStartup(parameters);
+    if (gate.Startup.Mode == tRunMode::Configuration) {
+        gate.EndNow = true;
+        return gate;
+    }
+    if (!gate.Startup.SingleInstance) return gate;
+    const auto path = SingleInstanceLockPath(environment);
+    switch (lock.Acquire(path)) {
+    case tSingleInstanceLock::tResult::Acquired: break;
+    case tSingleInstanceLock::tResult::HeldElsewhere:
+        gate.EndNow = true;
+        gate.ExitStatus = 1;
+        gate.Message = "kelvane: another Kelvane started with a parameter is already running";
+        break;
+    case tSingleInstanceLock::tResult::Unavailable:
+        gate.Message = "kelvane: cannot open the lock file " + path.string() + "; not checking for another instance";
+        break;
+    }
+    return gate;
+}
+
 void tSingleInstanceLock::Release() {
     if (Descriptor < 0) return;
     ::close(Descriptor); // closing the only descriptor drops the lock

@@ -73,4 +73,19 @@ private:
     int Descriptor = -1;
 };
 
+// The start-up sequence up to the windows: decides the mode and, where the sequence
+// asks for it, takes the single-instance lock (which must outlive the program's run).
+// EndNow: the program ends at once with ExitStatus, after printing Message (when not
+// empty) on standard error. Configuration ends with 0; a second instance started
+// with a parameter ends with 1. A lock file that cannot be opened does not stop the
+// program: it runs without the lock and Message says so.
+struct tStartupGate {
+    tStartup Startup;
+    bool EndNow = false;
+    int ExitStatus = 0;
+    std::string Message;
+};
+tStartupGate PassStartupGate(std::span<const std::string> parameters, tSingleInstanceLock& lock,
+                             const tEnvironment& environment);
+
 } // namespace kelvane

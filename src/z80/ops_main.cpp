@@ -444,25 +444,25 @@ void tZ80::OpHalt() {
 void tZ80::PrefixCB() {
     const uint8_t op = NextByte();
     Charge(CyclesCB[op].Base);
-    (this->*OpsCB[op])();
+    Dispatch(OpsCB[op]);
 }
 
 void tZ80::PrefixDD() {
     const uint8_t op = NextByte();
     Charge(CyclesIndex[op].Base);
-    (this->*OpsDD[op])();
+    Dispatch(OpsDD[op]);
 }
 
 void tZ80::PrefixED() {
     const uint8_t op = NextByte();
     Charge(CyclesED[op].Base);
-    (this->*OpsED[op])();
+    Dispatch(OpsED[op]);
 }
 
 void tZ80::PrefixFD() {
     const uint8_t op = NextByte();
     Charge(CyclesIndex[op].Base);
-    (this->*OpsFD[op])();
+    Dispatch(OpsFD[op]);
 }
 
 // ---- Table ----

@@ -15,7 +15,9 @@
 // Execution is table driven: one bound member-function pointer per opcode in
 // the dispatch tables, the clock cycles in separate cycle tables.
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "common/host.h"
 #include "machine/memory.h"
@@ -85,7 +87,7 @@ public:
     // map), dispatch, then charge the opcode's base cycles.
     [[gnu::always_inline]] void StepInstruction() {
         const uint8_t op = Memory.Ram[PC];
-        (this->*OpsMain[op])();
+        Dispatch(OpsMain[op]);
         Charge(CyclesMain[op].Base);
     }
 
@@ -105,6 +107,32 @@ public:
     void OpDefault();
 
 private:
+    // Calls a handler of a dispatch table. Every handler is a member of tZ80
+    // itself, so the this-adjustment a member pointer carries is always zero.
+    // Calling through a copy whose adjustment is the constant zero lets the
+    // compiler pass `this` unchanged; otherwise the address of every register
+    // store depends on a value just loaded from the table, which chains each
+    // instruction to the previous one (measured: dispatch about 4 times
+    // slower). Layout of a member pointer as in the Itanium C++ ABI (GCC,
+    // Clang): function address, then adjustment.
+    [[gnu::always_inline]] void Dispatch(const tOpHandler& handler) {
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+        struct tRawHandler {
+            uintptr_t Function;
+            std::ptrdiff_t Adjustment;
+        };
+        static_assert(sizeof(tRawHandler) == sizeof(tOpHandler));
+        tRawHandler raw;
+        std::memcpy(&raw, &handler, sizeof raw);
+        raw.Adjustment = 0;
+        tOpHandler direct;
+        std::memcpy(&direct, &raw, sizeof direct);
+        (this->*direct)();
+#else
+        (this->*handler)();
+#endif
+    }
+
     // Cycle counts wrap instead of overflowing when nobody clears them.
     void Charge(int32_t cycles) {
         Control.CycleCount = static_cast<int32_t>(static_cast<uint32_t>(Control.CycleCount) +
@@ -130,7 +158,7 @@ private:
     template <int P> uint16_t& PairAF(); // BC DE HL AF
     template <int X> tRegPair& Index();   // 0 IX, 1 IY
     template <int CC> bool Condition() const;
-    uint8_t& RegByCode(int r);
+    uint8_t& RegByCode(int r) { return *RegisterBytes[r]; } // r != 6
 
     // Arithmetic with flag rules.
     uint8_t Add8(uint8_t y);
@@ -270,6 +298,7 @@ private:
     template <int X, bool Set> void OpResSetMemIndexCopy(); // with a register copy
 
     uint32_t RandomState = 1;
+    std::array<uint8_t*, 8> RegisterBytes{}; // by register code; 6 is (HL), no register
 };
 
 } // namespace kelvane

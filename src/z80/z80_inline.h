@@ -71,6 +71,34 @@ template <int CC> inline bool tZ80::Condition() const {
     else return (f & FlagS) != 0;
 }
 
+inline uint16_t tZ80::NextWord() {
+    const uint8_t low = NextByte();
+    const uint8_t high = NextByte();
+    return static_cast<uint16_t>(low | (high << 8));
+}
+
+inline uint16_t tZ80::ReadWord(uint16_t address) const {
+    const uint8_t low = Read(address);
+    const uint8_t high = Read(static_cast<uint16_t>(address + 1));
+    return static_cast<uint16_t>(low | (high << 8));
+}
+
+inline void tZ80::WriteWord(uint16_t address, uint16_t value) {
+    Write(address, static_cast<uint8_t>(value));
+    Write(static_cast<uint16_t>(address + 1), static_cast<uint8_t>(value >> 8));
+}
+
+inline void tZ80::Push(uint16_t value) {
+    SP = static_cast<uint16_t>(SP - 2);
+    WriteWord(SP, value);
+}
+
+inline uint16_t tZ80::Pop() {
+    const uint16_t value = ReadWord(SP);
+    SP = static_cast<uint16_t>(SP + 2);
+    return value;
+}
+
 // The Extra of a taken conditional instruction, looked up by the byte at PC.
 inline void tZ80::ChargeMainExtra() { Charge(CyclesMain[Read(PC)].Extra); }
 

@@ -21,27 +21,29 @@ struct tMarkerSlot {
     int Group;
     uint8_t Op;
     const char* Bytes; // what the marker text assembles to
+    const char* Reason;
 };
-// The byte of these slots is itself a prefix, so no byte sequence decodes to
-// their text: the bytes decode in the prefix's own group instead.
+constexpr const char* PrefixByte = "the byte is a prefix, so its bytes decode in another group";
 constexpr tMarkerSlot MarkerSlots[] = {
-    {GroupMain, 0xCB, "CB"}, {GroupMain, 0xDD, "DD"},  {GroupMain, 0xED, "ED"},
-    {GroupMain, 0xFD, "FD"}, {GroupDD, 0xCB, "DD CB"}, {GroupFD, 0xCB, "FD CB"},
+    {GroupMain, 0xCB, "CB", PrefixByte},  {GroupMain, 0xDD, "DD", PrefixByte},
+    {GroupMain, 0xED, "ED", PrefixByte},  {GroupMain, 0xFD, "FD", PrefixByte},
+    {GroupDD, 0xCB, "DD CB", PrefixByte}, {GroupFD, 0xCB, "FD CB", PrefixByte},
 };
 
 struct tDuplicateSlot {
     int Group;
     uint8_t Op;
     const char* WinningOpBytes; // the earlier group's encoding the assembler finds first
+    const char* Reason;
 };
-// Undocumented ED forms with the same text as an unprefixed instruction; the
-// assembler searches Main first.
 constexpr tDuplicateSlot DuplicateSlots[] = {
-    {GroupED, 0x63, "22"}, // LD (nn),HL
-    {GroupED, 0x6B, "2A"}, // LD HL,(nn)
+    {GroupED, 0x63, "22", "LD (nn),HL is also Main 22, and Main is searched first"},
+    {GroupED, 0x6B, "2A", "LD HL,(nn) is also Main 2A, and Main is searched first"},
 };
-// A further exception by rule: every slot holding the filler decodes as NOP,
-// which assembles to 00 (Main is searched first).
+
+// Slots holding the filler decode as NOP, which assembles to 00 (Main 00 is
+// found first). Their number per group, so that no other slot can pass as one.
+constexpr std::array<int, GroupCount> FillerSlots = {0, 256 - 82, 256 - 82, 256 - 31, 0, 56, 56};
 
 // Operand values tried for every slot: small, edge and letter-first numbers.
 constexpr std::array<uint8_t, 5> Displacements = {0x05, 0x00, 0x7F, 0x80, 0xFB};
@@ -91,6 +93,7 @@ using RoundTrip = tDisasmTest;
 
 TEST_F(RoundTrip, EveryInstructionAssemblesBackToItsBytes) {
     int checked = 0;
+    std::array<int, GroupCount> fillersSeen{};
     for (int group = 1; group <= GroupCount; ++group)
         for (int opValue = 0; opValue < 256; ++opValue) {
             const auto op = static_cast<uint8_t>(opValue);
@@ -104,6 +107,7 @@ TEST_F(RoundTrip, EveryInstructionAssemblesBackToItsBytes) {
                              [&](const auto& d) { return d.Group == group && d.Op == op; });
             const bool isDuplicate = duplicate != std::end(DuplicateSlots);
             const bool isFiller = text == "NOP" && !(group == GroupMain && op == 0x00);
+            if (isFiller) ++fillersSeen[group - 1];
 
             for (size_t variant = 0; variant < VariantCount; ++variant) {
                 const auto bytes = InstructionBytes(group, op, text, variant);
@@ -124,13 +128,14 @@ TEST_F(RoundTrip, EveryInstructionAssemblesBackToItsBytes) {
                     auto expected = bytes;
                     expected.erase(expected.begin(), expected.begin() + 2);
                     expected.insert(expected.begin(), duplicate->WinningOpBytes);
-                    EXPECT_EQ(assembled, JoinBytes(expected));
+                    EXPECT_EQ(assembled, JoinBytes(expected)) << duplicate->Reason;
                 } else {
                     EXPECT_EQ(assembled, hexText) << "text " << decoded.MnemText;
                 }
                 ++checked;
             }
         }
+    EXPECT_EQ(fillersSeen, FillerSlots);
     EXPECT_EQ(checked, (GroupCount * 256 - static_cast<int>(std::size(MarkerSlots))) *
                            static_cast<int>(VariantCount));
 }
@@ -139,7 +144,7 @@ TEST_F(RoundTrip, MarkersAssembleToTheirPrefixes) {
     for (const auto& marker : MarkerSlots) {
         const auto& text = Disasm.Template(marker.Group, marker.Op);
         EXPECT_NE(text, "NOP");
-        EXPECT_EQ(Assemble(text), marker.Bytes) << text;
+        EXPECT_EQ(Assemble(text), marker.Bytes) << text << ": " << marker.Reason;
     }
 }
 

@@ -156,7 +156,9 @@ TEST_F(ProgramFiles, LoadModulesOfBothExtensionsLoadAndGiveTheirEntry) {
     for (const char* name : {"prog.cmd", "PROG.TRS"}) {
         SetUp();
         const auto file = dir.Write(name, Module);
-        EXPECT_EQ(LoadProgramFile(memory, "  " + file.string() + " "), std::optional<uint16_t>{0x6000}) << name;
+        std::string parameter{"  "};
+        parameter.append(file.string()).append(" ");
+        EXPECT_EQ(LoadProgramFile(memory, parameter), std::optional<uint16_t>{0x6000}) << name;
         EXPECT_EQ(memory.Ram[0x6000], 0x3E);
         EXPECT_EQ(memory.Ram[0x6002], 0x76);
         EXPECT_EQ(memory.Ram[0x6003], Untouched);

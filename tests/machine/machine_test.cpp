@@ -90,7 +90,9 @@ TEST_F(InitialisedMachine, RomFromEitherSourceIsPatched) {
         EXPECT_EQ(report.Source, c.Source) << c.Label;
         EXPECT_TRUE(report.Problems.empty()) << c.Label;
         ExpectRom(Patched(c.Rom), c.Label);
-        if (c.Source == tRomSource::File) EXPECT_EQ(report.RomFile, romFile);
+        if (c.Source == tRomSource::File) {
+            EXPECT_EQ(report.RomFile, romFile);
+        }
     }
 }
 
@@ -131,7 +133,9 @@ struct FirstActivationSetup : InitialisedMachine {
 } // namespace
 
 TEST_F(FirstActivationSetup, ProgramFileParameterStartsAtItsEntryAboveTheRom) {
-    PrepareFirstActivation(machine, " " + Module().string() + " ");
+    std::string parameter{" "};
+    parameter.append(Module().string()).append(" ");
+    PrepareFirstActivation(machine, parameter);
     EXPECT_EQ(machine.Cpu.PC, 0x7000);
     EXPECT_EQ(machine.Memory.Ram[0x7000], 0x76);
     EXPECT_EQ(machine.Memory.Ram[0x0264], 0xD3) << "the ROM stays in place";

@@ -108,3 +108,54 @@ TEST(SingleInstanceLock, AnEndedProcessLeavesNoLockBehind) {
     EXPECT_EQ(lock.Acquire(path), tSingleInstanceLock::tResult::Acquired);
     for (int fd : {ready[0], ready[1], finish[0], finish[1]}) ::close(fd);
 }
+
+TEST(StartupGate, EndsConfigurationAndSecondInstancesOnly) {
+    tTempDir dir;
+    std::map<std::string, std::string> variables{{"XDG_RUNTIME_DIR", dir.Path.string()}};
+    const tEnvironment environment = [&](const char* name) -> std::optional<std::string> {
+        auto found = variables.find(name);
+        if (found == variables.end()) return std::nullopt;
+        return found->second;
+    };
+    using tArgs = std::vector<std::string>;
+
+    tSingleInstanceLock first;
+    const auto withFile = PassStartupGate(tArgs{"chess.cmd"}, first, environment);
+    EXPECT_FALSE(withFile.EndNow);
+    EXPECT_TRUE(first.Held());
+    EXPECT_TRUE(std::filesystem::exists(dir / "XtnvujWchagQhdvxzbdk"));
+
+    struct {
+        tArgs Parameters;
+        bool EndNow;
+        int ExitStatus;
+        bool MessageShown;
+        bool TakesLock;
+    } cases[] = {
+        {{}, false, 0, false, false},
+        {{"/c"}, true, 0, false, false},
+        {{"/A", "42"}, false, 0, false, false},
+        {{"other.cmd"}, true, 1, true, false},
+        {{"/s"}, true, 1, true, false},
+    };
+    for (const auto& c : cases) {
+        tSingleInstanceLock second;
+        const auto gate = PassStartupGate(c.Parameters, second, environment);
+        const std::string label = c.Parameters.empty() ? "(none)" : c.Parameters[0];
+        EXPECT_EQ(gate.EndNow, c.EndNow) << label;
+        EXPECT_EQ(gate.ExitStatus, c.ExitStatus) << label;
+        EXPECT_EQ(!gate.Message.empty(), c.MessageShown) << label << ": " << gate.Message;
+        EXPECT_FALSE(second.Held()) << label;
+    }
+
+    first.Release();
+    tSingleInstanceLock later;
+    EXPECT_FALSE(PassStartupGate(tArgs{"/s"}, later, environment).EndNow);
+    EXPECT_TRUE(later.Held());
+
+    variables["XDG_RUNTIME_DIR"] = (dir / "missing").string();
+    tSingleInstanceLock unavailable;
+    const auto gate = PassStartupGate(tArgs{"x.cmd"}, unavailable, environment);
+    EXPECT_FALSE(gate.EndNow) << "runs without a lock";
+    EXPECT_NE(gate.Message.find("lock file"), std::string::npos) << gate.Message;
+}

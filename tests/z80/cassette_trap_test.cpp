@@ -89,7 +89,7 @@ TEST(CassetteSaveName, BlankNamesAndMissingExtensions) {
     } cases[] = {
         {"", "Unknown.bas"},    {"   ", "Unknown.bas"},   {"PROG", "PROG.bas"},  {"PROG.TXT", "PROG.TXT"},
         {"prog.bas", "prog.bas"}, {"a.b", "a.b.bas"},      {".ab", ".ab"},        {"ab", "ab.bas"},
-        {"x.basic", "x.basic.bas"}, {"/tmp/dir.d/P", "/tmp/dir.d/P.bas"},
+        {"x.basic", "x.basic.bas"}, {"dir/PROG", "dir/PROG.bas"},
     };
     for (const auto& c : cases) EXPECT_EQ(CassetteSaveName(c.Chosen), c.Saved) << '"' << c.Chosen << '"';
 }

@@ -55,11 +55,16 @@ void tQtHost::HandOver() {
     const double ahead = Pacer.Account(PendingCycles, Control->DelayCount, now);
     PendingCycles = 0;
     CheckCycles = tPacer::CheckCycles(Control->DelayCount);
-    if (ahead >= MinSleep) {
+    if (tPacer::PaceFor(Control->DelayCount) == 0) {
+        if (now - LastEvents >= EventInterval) ProcessEvents();
+    } else if (ahead >= PacedEventPeriod) {
+        // Events, and with them the regulator's measurements, are taken only when
+        // the machine is exactly on its pace: then each measurement sees the pace
+        // itself, not how far the machine happened to have run ahead.
         std::this_thread::sleep_for(std::chrono::duration<double>(std::min(ahead, MaxSleep)));
         ProcessEvents();
-    } else if (now - LastEvents >= EventInterval) {
-        ProcessEvents();
+    } else if (now - LastEvents >= PacedEventLimit) {
+        ProcessEvents(); // the pace is out of reach: events must not wait for it
     }
     LastCycleCount = Control->CycleCount;
 }

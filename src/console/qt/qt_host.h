@@ -33,8 +33,11 @@ public:
 
     // Events are processed at least this often while the machine runs flat out.
     static constexpr double EventInterval = 0.0005;
-    // Running ahead of the pace by less than this is not worth a sleep.
-    static constexpr double MinSleep = 0.0002;
+    // A paced machine runs this far ahead, then sleeps until its pace catches up
+    // and processes events.
+    static constexpr double PacedEventPeriod = 0.001;
+    // A paced machine that cannot keep its pace still processes events this often.
+    static constexpr double PacedEventLimit = 0.010;
     // A sleep never lasts longer, so that events are not kept waiting.
     static constexpr double MaxSleep = 0.002;
 

@@ -1,0 +1,117 @@
+// Emulated instructions per second of the processor, stepping through
+// StepInstruction as the execution loops do.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+#include "z80/z80.h"
+
+namespace kelvane {
+namespace {
+
+class tIdleHost : public tHost {
+public:
+    void HandOver() override {}
+    void WaitForEvent() override {}
+    std::optional<std::string> ChooseSaveFile(const tFileDialogRequest&) override { return {}; }
+    std::optional<std::string> ChooseOpenFile(const tFileDialogRequest&) override { return {}; }
+    void ReportError(std::string_view) override {}
+    double NowSeconds() override { return 0.0; }
+};
+
+class tIdleCassette : public tCassettePort {
+public:
+    void MotorControl(uint8_t) override {}
+    void SaveByte(uint8_t) override {}
+    uint8_t LoadByte() override { return 0xFF; }
+};
+
+struct tBenchMachine {
+    tKeyboardState Keyboard;
+    tMemory Memory{Keyboard};
+    tRunControl Control;
+    tIdleHost Host;
+    tIdleCassette Cassette;
+    tZ80 Cpu{Memory, Control, Host, Cassette};
+
+    void Load(uint16_t address, const std::vector<uint8_t>& bytes) {
+        for (uint8_t b : bytes) Memory.Ram[address++] = b;
+    }
+};
+
+// An endless loop in RAM mixing loads, 8/16-bit arithmetic, INC/DEC, JR,
+// DJNZ, JP, CALL/RET, PUSH/POP, (IX+d) operands and CB operations.
+const std::vector<uint8_t> MixedLoop = {
+    0xDD, 0x21, 0x00, 0x90, // 8000 LD IX,9000h
+    0x06, 0x10,             // 8004 LD B,16
+    0xDD, 0x7E, 0x00,       // 8006 inner: LD A,(IX+0)
+    0x81,                   // 8009 ADD A,C
+    0xDD, 0x77, 0x01,       // 800A LD (IX+1),A
+    0x0C,                   // 800D INC C
+    0x1D,                   // 800E DEC E
+    0x21, 0x34, 0x92,       // 800F LD HL,9234h
+    0x19,                   // 8012 ADD HL,DE
+    0xE5,                   // 8013 PUSH HL
+    0xCD, 0x40, 0x80,       // 8014 CALL 8040h
+    0xD1,                   // 8017 POP DE
+    0xE6, 0x0F,             // 8018 AND 0Fh
+    0xB2,                   // 801A OR D
+    0xAD,                   // 801B XOR L
+    0xFE, 0x80,             // 801C CP 80h
+    0x30, 0x01,             // 801E JR NC,8021h
+    0x23,                   // 8020 INC HL
+    0xCB, 0x02,             // 8021 RLC D
+    0xCB, 0x3B,             // 8023 SRL E
+    0xCB, 0x5F,             // 8025 BIT 3,A
+    0xDD, 0x23,             // 8027 INC IX
+    0x10, 0xDB,             // 8029 DJNZ inner
+    0xC3, 0x00, 0x80,       // 802B JP 8000h
+};
+const std::vector<uint8_t> MixedSubroutine = {
+    0x7E, // 8040 LD A,(HL)
+    0x3C, // 8041 INC A
+    0x98, // 8042 SBC A,B
+    0xC9, // 8043 RET
+};
+
+const std::vector<uint8_t> BlockMoveLoop = {
+    0x21, 0x00, 0x90, // 8000 LD HL,9000h
+    0x11, 0x00, 0xA0, // 8003 LD DE,A000h
+    0x01, 0x00, 0x10, // 8006 LD BC,1000h
+    0xED, 0xB0,       // 8009 LDIR
+    0xC3, 0x00, 0x80, // 800B JP 8000h
+};
+
+constexpr int StepsPerIteration = 1000;
+
+void RunSteps(benchmark::State& state, tBenchMachine& m) {
+    for (auto _ : state) {
+        for (int i = 0; i < StepsPerIteration; ++i) m.Cpu.StepInstruction();
+        m.Control.CycleCount = 0; // as the speed regulator does
+    }
+    benchmark::DoNotOptimize(m.Cpu.AF.Word);
+    state.counters["MIPS"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * StepsPerIteration / 1e6, benchmark::Counter::kIsRate);
+}
+
+void BM_MixedWorkload(benchmark::State& state) {
+    auto m = std::make_unique<tBenchMachine>();
+    m->Load(0x8000, MixedLoop);
+    m->Load(0x8040, MixedSubroutine);
+    m->Cpu.SP = 0xF000;
+    m->Cpu.PC = 0x8000;
+    RunSteps(state, *m);
+}
+BENCHMARK(BM_MixedWorkload);
+
+void BM_BlockMove(benchmark::State& state) {
+    auto m = std::make_unique<tBenchMachine>();
+    m->Load(0x8000, BlockMoveLoop);
+    m->Cpu.PC = 0x8000;
+    RunSteps(state, *m);
+}
+BENCHMARK(BM_BlockMove);
+
+} // namespace
+} // namespace kelvane

@@ -1,0 +1,185 @@
+; CSAVE, CLOAD and CLOAD? through the ROM's cassette routines. A program on
+; tape: leader and A5h (0287h writes them, 0296h finds them), D3h D3h D3h,
+; the name character, then the program exactly as it lies in memory,
+; ending with the zero link.
+
+; CSAVE "name"
+B_CSAVE:
+        CALL B_GETNAME
+        JP Z,B_FCERR
+        PUSH HL
+        XOR A
+        CALL 0212h              ; cassette 1, motor on
+        CALL 0287h              ; leader and sync byte
+        LD B,3
+_head:
+        LD A,0D3h
+        CALL B_TAPEOUT
+        DJNZ _head
+        LD A,(B_TAPENAME)
+        CALL B_TAPEOUT
+        LD HL,(B_TXTTAB)
+        LD DE,(B_VARTAB)        ; the image ends after the zero link
+_byte:
+        LD A,(HL)
+        CALL B_TAPEOUT
+        INC HL
+        CALL B_CPHLDE
+        JR NZ,_byte
+        CALL 01F8h              ; motor off
+        POP HL
+        JP B_CHRGOT
+
+; CLOAD ["name"] loads the next program (with that name); CLOAD? ["name"]
+; compares it with the program in memory and says BAD if they differ.
+B_CLOAD:
+        LD C,0
+        CP TK_PRINT             ; "?" was stored as PRINT
+        JR NZ,_mode
+        INC C
+        CALL B_CHRGET
+_mode:
+        LD A,C
+        LD (B_TAPEMODE),A
+        XOR A
+        LD (B_TAPEBAD),A
+        LD (B_TAPENAME),A
+        CALL B_CHRGOT
+        CALL NZ,B_GETNAME
+        LD (B_TMPTXT),HL
+_search:
+        XOR A
+        CALL 0212h
+        CALL 0296h              ; leader and sync byte
+        LD B,3
+_head:
+        CALL B_TAPEIN
+        CP 0D3h
+        JR NZ,_search
+        DJNZ _head
+        CALL B_TAPEIN           ; the name on the tape
+        LD C,A
+        LD A,(B_TAPENAME)
+        OR A
+        JR Z,_take
+        CP C
+        JR Z,_take
+        LD A,(B_TAPEMODE)       ; another program: read past it
+        PUSH AF
+        LD A,2
+        LD (B_TAPEMODE),A
+        CALL B_TAPEPROG
+        POP AF
+        LD (B_TAPEMODE),A
+        JR _search
+_take:
+        LD A,(B_TAPEMODE)
+        OR A
+        JR NZ,_verify
+        CALL B_SCRATCH
+        CALL B_TAPEPROG
+        CALL 01F8h
+        LD (B_VARTAB),HL
+        CALL B_RELINK
+        CALL B_CLEARVARS
+        JP B_READY
+_verify:
+        CALL B_TAPEPROG
+        CALL 01F8h
+        LD HL,(B_TMPTXT)
+        LD A,(B_TAPEBAD)
+        OR A
+        JP Z,B_CHRGOT
+        CALL B_CRIFNEEDED
+        LD HL,B_MSGBAD
+        CALL B_PRTSZ
+        JP B_READY
+
+; String expression -> its first character in B_TAPENAME; Z if it is empty.
+B_GETNAME:
+        CALL B_EVAL
+        CALL B_CHKSTR
+        PUSH HL
+        LD HL,(B_FAC)
+        LD A,(HL)
+        OR A
+        JR Z,_empty
+        INC HL
+        LD A,(HL)
+        INC HL
+        LD H,(HL)
+        LD L,A
+        LD A,(HL)
+        LD (B_TAPENAME),A
+_empty:
+        POP HL
+        RET
+
+; One program from tape, line by line up to the zero link, loaded at
+; B_TXTTAB, compared with memory or skipped (B_TAPEMODE 0/1/2).
+; HL ends past the zero link (load and compare).
+B_TAPEPROG:
+        LD HL,(B_TXTTAB)
+_line:
+        CALL B_TAPEBYTE
+        LD C,A
+        CALL B_TAPEBYTE
+        OR C
+        RET Z
+        PUSH HL
+        CALL 022Ch              ; blink the tape asterisk
+        POP HL
+        CALL B_TAPEBYTE
+        CALL B_TAPEBYTE
+_text:
+        CALL B_TAPEBYTE
+        OR A
+        JR NZ,_text
+        JR _line
+
+; One byte from tape, handled per B_TAPEMODE; A = the byte.
+B_TAPEBYTE:
+        CALL B_TAPEIN
+        LD B,A
+        LD A,(B_TAPEMODE)
+        OR A
+        JR NZ,_notload
+        CALL B_CHKMEM
+        LD (HL),B
+        JR _next
+_notload:
+        DEC A
+        JR NZ,_done             ; skipping
+        LD A,(HL)
+        CP B
+        JR Z,_next
+        LD A,1
+        LD (B_TAPEBAD),A
+_next:
+        INC HL
+_done:
+        LD A,B
+        RET
+
+B_TAPEIN:
+        PUSH BC
+        PUSH DE
+        PUSH HL
+        CALL 0235h
+        POP HL
+        POP DE
+        POP BC
+        RET
+
+B_TAPEOUT:
+        PUSH BC
+        PUSH DE
+        PUSH HL
+        CALL 0264h
+        POP HL
+        POP DE
+        POP BC
+        RET
+
+B_MSGBAD:
+        DB "BAD",0Dh,0

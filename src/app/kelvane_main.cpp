@@ -1,0 +1,47 @@
+// kelvane: the desktop program. Decides the run mode from the command line, then
+// opens the console window, whose first activation starts the machine.
+#include <QApplication>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "console/qt/frm_console.h"
+#include "console/qt/qt_host.h"
+#include "machine/rom_lookup.h"
+#include "machine/startup.h"
+
+int main(int argc, char* argv[]) {
+    using namespace kelvane;
+    const std::vector<std::string> parameters(argv + 1, argv + argc);
+    const tStartup startup = DecideStartup(parameters);
+
+    switch (startup.Mode) {
+    case tRunMode::Configuration: return 0; // nothing to configure
+    case tRunMode::PasswordChange:
+    case tRunMode::Preview:
+        std::cerr << "kelvane: this screen-saver mode is not available\n";
+        return 0;
+    case tRunMode::Normal:
+    case tRunMode::Saver: break;
+    }
+
+    tSingleInstanceLock lock;
+    if (startup.SingleInstance &&
+        lock.Acquire(SingleInstanceLockPath(ProcessEnvironment())) == tSingleInstanceLock::tResult::HeldElsewhere)
+        return 0; // another instance started with a parameter is running
+
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Kelvane"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("kelvane"));
+
+    tConsoleOptions options;
+    options.ProgramFile = startup.ProgramFile;
+    options.RomFiles = RomSearchPath(ProgramDirectory(argc > 0 ? argv[0] : ""), ProcessEnvironment());
+    options.SaverMode = startup.Mode == tRunMode::Saver;
+
+    tQtHost host;
+    TfrmConsole console(host, options);
+    for (const auto& problem : console.InitReport().Problems) std::cerr << "kelvane: " << problem << '\n';
+    console.show();
+    return QApplication::exec();
+}

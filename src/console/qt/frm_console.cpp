@@ -1,0 +1,468 @@
+#include "console/qt/frm_console.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPainter>
+#include <QProgressBar>
+#include <QScreen>
+#include <QToolButton>
+#include <algorithm>
+
+#include "common/strings.h"
+#include "console/qt/console_widgets.h"
+#include "console/qt/qt_host.h"
+#include "console/qt/qt_keys.h"
+#include "console/screen_geometry.h"
+
+namespace kelvane {
+namespace {
+
+constexpr QPoint SocketPosition{8, 14};
+constexpr QPoint CapPosition{9, 16};
+constexpr int ThrottleTop = 10;
+constexpr double ScreenFlushPeriod = 1.0 / 60;
+constexpr tColour ConsoleFontColour = ColourWhite;
+
+const char* const LoadTitle = " Load Into Memory";
+const char* const LoadFilter =
+    "All files (*.*)|*.*|Memory Image (*.mem)|*.mem|Disk Program (*.cmd, *.trs)|*.cmd;*.trs";
+
+QColor ToQColor(tColour colour) { return QColor::fromRgb(0xFF000000u | colour); }
+
+QLabel* MakeLabel(QWidget* parent, const QString& text, QRect geometry) {
+    auto* label = new QLabel(text, parent);
+    label->setGeometry(geometry);
+    label->setFocusPolicy(Qt::NoFocus);
+    return label;
+}
+
+// The debugger button's glyph: a small chip with its pins.
+QIcon DebuggerGlyph() {
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0x20, 0x20, 0x20));
+    painter.drawRect(4, 3, 8, 10);
+    painter.setBrush(QColor(0x90, 0x90, 0x90));
+    for (int y = 4; y < 13; y += 3) {
+        painter.drawRect(1, y, 3, 1);
+        painter.drawRect(12, y, 3, 1);
+    }
+    painter.setBrush(QColor(0x00, 0xA0, 0x00));
+    painter.drawRect(6, 5, 2, 2);
+    return QIcon(pixmap);
+}
+
+} // namespace
+
+TfrmConsole::TfrmConsole(tQtHost& host, tConsoleOptions options, QWidget* parent)
+    : QMainWindow(parent), Host(host), Options(std::move(options)) {
+    setWindowTitle(QStringLiteral("Kelvane"));
+    setAttribute(Qt::WA_KeyCompression, false);
+
+    MachinePtr = std::make_unique<tMachine>(Host, &ConsoleCanvas);
+    tMachine& machine = *MachinePtr;
+    Host.Attach(machine.Control);
+    Host.SetDialogParent(this);
+    KeyMapping = std::make_unique<tKeyboardMapping>(machine.Keyboard, machine.Memory.NoYield);
+    SpeedRegulator = std::make_unique<tSpeedRegulator>(machine.Control);
+
+    CreateControls();
+    CreateMenus();
+
+    machine.Control.QuitRequested = false;
+    machine.Control.DebuggerActive = false;
+    machine.Control.SaverMode = Options.SaverMode;
+    ConsoleCanvas.SetFillColour(ConsoleFontColour);
+    machine.Memory.ConsoleFontColour = ConsoleFontColour;
+    KeyMapping->KeyboardMode = HostLayoutMode;
+    machine.Memory.OnPausedChanged = [this] { RepaintStatusBar(); };
+
+    tVideoGeometry& geometry = machine.Memory.Geometry;
+    geometry.TopMargin = pnlControl->height();
+    geometry.BottomMargin = BottomMarginFor(staBar->height());
+    machine.Control.BatchSize = 50;
+    machine.Control.DelayCount = 0;
+    geometry.CellWidth = StandardCellWidth;
+    geometry.CellHeight = StandardCellHeight;
+    // The client area gets the standard size at once, before any layout runs.
+    const int menuHeight = menuBar()->sizeHint().height();
+    Screen->setGeometry(0, menuHeight, ClientWidthFor(geometry.CellWidth), ClientHeightFor(geometry));
+    resize(Screen->width(), Screen->height() + menuHeight);
+
+    Init = InitMachine(machine, Options.RomFiles);
+
+    SpeedRegulator->TargetSpeed = prgSpeed->maximum();
+    FormResize();
+
+    timVideoRefresh = new QTimer(this);
+    timVideoRefresh->setTimerType(Qt::PreciseTimer);
+    timVideoRefresh->setInterval(1);
+    connect(timVideoRefresh, &QTimer::timeout, this, &TfrmConsole::timVideoRefreshTimer);
+    timVideoRefresh->start();
+}
+
+TfrmConsole::~TfrmConsole() {
+    // The machine goes first: the processor, then the address space.
+    if (timVideoRefresh) timVideoRefresh->stop();
+    KeyMapping.reset();
+    SpeedRegulator.reset();
+    MachinePtr.reset();
+}
+
+void TfrmConsole::CreateControls() {
+    Screen = new tScreenArea(this, ConsoleCanvas.Image());
+    setCentralWidget(Screen);
+    Screen->OnResize = [this] { FormResize(); };
+
+    pnlControl = new QWidget(Screen);
+    pnlControl->setAutoFillBackground(true);
+    pnlControl->setGeometry(0, 0, 656, ControlPanelHeight);
+    QFont small = font();
+    small.setPointSize(8);
+    pnlControl->setFont(small);
+
+    shpBoutonDown = new tCircleShape(pnlControl);
+    shpBoutonDown->setGeometry(QRect(SocketPosition, QSize(21, 15)));
+    shpBoutonUp = new tCircleShape(pnlControl);
+    shpBoutonUp->setGeometry(QRect(CapPosition, QSize(21, 15)));
+    shpBoutonUp->setCursor(Qt::PointingHandCursor);
+    shpBoutonUp->OnMouseDown = [this] { shpBoutonUpMouseDown(); };
+    shpBoutonUp->OnMouseUp = [this] { shpBoutonUpMouseUp(); };
+
+    lblActualSpeed = MakeLabel(pnlControl, QStringLiteral("1x"), QRect(44, 15, 35, 16));
+    lblActualSpeed->setAlignment(Qt::AlignCenter);
+    lblActualSpeed->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    lblActualSpeed->setAutoFillBackground(true);
+    QPalette speedColours = lblActualSpeed->palette();
+    speedColours.setColor(QPalette::Window, ToQColor(ColourNavy));
+    speedColours.setColor(QPalette::WindowText, Qt::white);
+    lblActualSpeed->setPalette(speedColours);
+
+    prgSpeed = new QProgressBar(pnlControl);
+    prgSpeed->setGeometry(ScaleLeft, 16, 425, 14);
+    prgSpeed->setRange(1, 100);
+    prgSpeed->setValue(1);
+    prgSpeed->setTextVisible(false);
+    prgSpeed->setFocusPolicy(Qt::NoFocus);
+
+    lblMax = MakeLabel(pnlControl, QStringLiteral("100x"), QRect(518, 16, 30, 14));
+
+    cmdDebug = new QToolButton(pnlControl);
+    cmdDebug->setGeometry(552, 10, DebugButtonWidth, 26);
+    cmdDebug->setCheckable(true);
+    cmdDebug->setIcon(DebuggerGlyph());
+    cmdDebug->setToolTip(QStringLiteral("Toggle debugger screen"));
+    cmdDebug->setFocusPolicy(Qt::NoFocus);
+    cmdDebug->setEnabled(false);
+    connect(cmdDebug, &QToolButton::clicked, this, [this] { cmdDebugClick(); });
+
+    pnlThrotle = new tThrottleHandle(pnlControl);
+    pnlThrotle->setGeometry(145, ThrottleTop, 9, 30);
+    pnlThrotle->OnDragOver = [this](QPoint global) {
+        // The handle follows the mouse over the window's client area, not over
+        // the status bar or outside the window.
+        const QPoint onScreen = Screen->mapFromGlobal(global);
+        if (!Screen->rect().contains(onScreen) || staBar->geometry().contains(onScreen)) return;
+        pnlThrotleDragOver(pnlControl->mapFromGlobal(global).x());
+    };
+    pnlThrotle->OnEndDrag = [this] { pnlThrotleEndDrag(); };
+
+    pnlInfoSpeed = MakeLabel(pnlControl, QStringLiteral("100x"), QRect(115, 31, 31, 13));
+    pnlInfoSpeed->setAlignment(Qt::AlignCenter);
+    pnlInfoSpeed->setAutoFillBackground(true);
+    QPalette tipColours = pnlInfoSpeed->palette();
+    tipColours.setColor(QPalette::Window, QColor(0xFF, 0xFF, 0xE1));
+    tipColours.setColor(QPalette::WindowText, Qt::black);
+    pnlInfoSpeed->setPalette(tipColours);
+    pnlInfoSpeed->hide();
+
+    staBar = new tStatusBar(Screen);
+    staBar->setGeometry(0, 0, 656, StatusBarHeight);
+    QFont statusFont = font();
+    statusFont.setPixelSize(11);
+    staBar->setFont(statusFont);
+    staBar->OnDrawPanels = [this](QPainter& painter) { DrawStatusPanels(painter); };
+    staBar->OnDoubleClick = [this](int x) { staBarMouseDown(true, x); };
+
+    // Only the screen is black; the panels keep the desktop's colours.
+    const QPalette standard = palette();
+    QPalette black = standard;
+    black.setColor(QPalette::Window, Qt::black);
+    Screen->setPalette(black);
+    pnlControl->setPalette(standard);
+    staBar->setPalette(standard);
+    Screen->setFocus();
+}
+
+void TfrmConsole::CreateMenus() {
+    QMenu* file = menuBar()->addMenu(QStringLiteral("File"));
+    mnuLoad = file->addAction(QStringLiteral("&Run cmd file..."));
+    file->addSeparator();
+    mnuQuit = file->addAction(QStringLiteral("&Quit"));
+    // The load runs the machine from inside the command: start it once the menu
+    // has finished with its own events.
+    connect(mnuLoad, &QAction::triggered, this, [this] { mnuLoadClick(); }, Qt::QueuedConnection);
+    connect(mnuQuit, &QAction::triggered, this, [this] { close(); });
+
+    QMenu* options = menuBar()->addMenu(QStringLiteral("Options"));
+    mnuDebugger = options->addAction(QStringLiteral("Debugger"));
+    mnuDebugger->setCheckable(true);
+    mnuDebugger->setEnabled(false);
+    connect(mnuDebugger, &QAction::triggered, this, [this] { mnuDebuggerClick(); });
+    options->addSeparator();
+    KeyboardItems = new QActionGroup(this);
+    KeyboardItems->setExclusive(true);
+    mnuTrs80Key = options->addAction(QStringLiteral("Trs-80 Original Keyboard"));
+    mnuWindowsKey = options->addAction(QStringLiteral("Windows Settings Keyboard"));
+    for (QAction* item : {mnuTrs80Key, mnuWindowsKey}) {
+        item->setCheckable(true);
+        KeyboardItems->addAction(item);
+    }
+    mnuWindowsKey->setChecked(true);
+    connect(KeyboardItems, &QActionGroup::triggered, this, [this](QAction* item) { mnuKeyboardClick(item); });
+}
+
+void TfrmConsole::SetDebuggerSwitch(std::function<void(bool on)> debuggerSwitch) {
+    DebuggerSwitch = std::move(debuggerSwitch);
+    cmdDebug->setEnabled(static_cast<bool>(DebuggerSwitch));
+    mnuDebugger->setEnabled(static_cast<bool>(DebuggerSwitch));
+}
+
+bool TfrmConsole::ScreenHasRoom() const {
+    const QScreen* display = screen();
+    return display && display->availableGeometry().width() >= frameGeometry().width();
+}
+
+void TfrmConsole::FormResize() {
+    if (Resizing || !MachinePtr) return;
+    Resizing = true;
+    tVideoGeometry& geometry = MachinePtr->Memory.Geometry;
+    const bool snap = ScreenHasRoom() && !Options.SaverMode;
+    const tClientSize wanted = FitScreenGeometry(geometry, Screen->width(), Screen->height(), snap);
+    FitFont(ConsoleCanvas, geometry);
+    if (wanted.Width != Screen->width() || wanted.Height != Screen->height())
+        resize(width() + wanted.Width - Screen->width(), height() + wanted.Height - Screen->height());
+
+    pnlControl->setGeometry(0, 0, Screen->width(), pnlControl->height());
+    staBar->setGeometry(0, Screen->height() - staBar->height(), Screen->width(), staBar->height());
+    ConsoleCanvas.Resize(Screen->width(), Screen->height());
+    MachinePtr->Memory.RedrawScreen();
+    Screen->update();
+
+    const tControlLayout layout = LayoutControls(Screen->width());
+    cmdDebug->move(layout.DebugButtonLeft, cmdDebug->y());
+    lblMax->move(layout.MaxLabelLeft, lblMax->y());
+    prgSpeed->resize(std::max(layout.ScaleWidth, 1), prgSpeed->height());
+    for (QWidget* control : {static_cast<QWidget*>(cmdDebug), static_cast<QWidget*>(lblMax),
+                             static_cast<QWidget*>(prgSpeed), static_cast<QWidget*>(pnlThrotle)})
+        control->setVisible(layout.ShowScale);
+    ThrottleGeometry.ScaleLeft = prgSpeed->x();
+    ThrottleGeometry.ScaleWidth = layout.ScaleWidth;
+    ThrottleGeometry.ScaleMin = prgSpeed->minimum();
+    ThrottleGeometry.ScaleMax = prgSpeed->maximum();
+    ThrottleGeometry.HandleWidth = pnlThrotle->width();
+    SpeedToThrottle(SpeedRegulator->TargetSpeed);
+    if (!Options.SaverMode) SpeedRegulator->NotePeak();
+    Resizing = false;
+}
+
+void TfrmConsole::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    // The machine starts once the window is up, from the event loop, not from
+    // inside the event that shows the window.
+    if (!IsActivated && Options.StartMachine) QTimer::singleShot(0, this, [this] { FormActivate(); });
+}
+
+void TfrmConsole::FormActivate() {
+    if (IsActivated) return;
+    IsActivated = true;
+    Host.RestartPace();
+    SpeedRegulator->LastMeasureTime = Host.NowSeconds();
+    FirstActivation(*MachinePtr, Options.ProgramFile);
+    if (MachinePtr->Control.QuitRequested) QCoreApplication::quit();
+}
+
+void TfrmConsole::closeEvent(QCloseEvent* event) {
+    timVideoRefresh->stop();
+    tMachine& machine = *MachinePtr;
+    machine.Memory.SetPaused(true);
+    machine.Memory.YieldRequest = true;
+    machine.Control.QuitRequested = true;
+    event->accept();
+    // Ends the event loop once the running machine, if any, has returned into it.
+    QCoreApplication::quit();
+}
+
+void TfrmConsole::keyPressEvent(QKeyEvent* event) {
+    event->accept();
+    if (SaverKeyDown && SaverKeyDown(*event)) return;
+    KeyMapping->HostKeyDown(HostKeyEventFrom(*event));
+}
+
+void TfrmConsole::keyReleaseEvent(QKeyEvent* event) {
+    event->accept();
+    KeyMapping->HostKeyUp(HostKeyEventFrom(*event));
+}
+
+void TfrmConsole::shpBoutonUpMouseDown() { shpBoutonUp->move(shpBoutonDown->pos()); }
+
+void TfrmConsole::shpBoutonUpMouseUp() {
+    shpBoutonUp->move(shpBoutonDown->pos() + QPoint(1, 1));
+    shpBoutonUp->update();
+    MachinePtr->Memory.ResetRequest = true;
+    MachinePtr->Memory.YieldRequest = true;
+}
+
+void TfrmConsole::cmdDebugClick() {
+    if (!DebuggerSwitch) {
+        cmdDebug->setChecked(false);
+        return;
+    }
+    mnuDebugger->setChecked(cmdDebug->isChecked());
+    DebuggerSwitch(cmdDebug->isChecked());
+}
+
+void TfrmConsole::mnuDebuggerClick() {
+    cmdDebug->setChecked(!cmdDebug->isChecked());
+    mnuDebugger->setChecked(cmdDebug->isChecked());
+    cmdDebugClick();
+}
+
+void TfrmConsole::mnuKeyboardClick(QAction* item) {
+    item->setChecked(true);
+    KeyMapping->KeyboardMode = item == mnuTrs80Key ? TrsLayoutMode : HostLayoutMode;
+    RepaintStatusBar();
+}
+
+void TfrmConsole::mnuLoadClick() {
+    tMachine& machine = *MachinePtr;
+    machine.Memory.SetPaused(true);
+    machine.Control.DebuggerActive = true;
+    RepaintStatusBar();
+
+    tFileDialogRequest request;
+    request.Title = LoadTitle;
+    request.Filter = LoadFilter;
+    request.FilterIndex = 3;
+    const std::optional<std::string> chosen = Host.ChooseOpenFile(request);
+
+    if (chosen && !TrimBlanks(*chosen).empty()) {
+        machine.Memory.SetPaused(false);
+        machine.Control.DebuggerActive = false;
+        LoadProgramFile(machine, *chosen);
+        Host.RestartPace();
+        machine.Cpu.Run();
+        // The run ended because the program closes or the debugger took over:
+        // both keep their flags, and the interrupted run returns on them too.
+        return;
+    }
+    // Cancelled: nothing is loaded and the interrupted program goes on.
+    machine.Memory.SetPaused(false);
+    machine.Control.DebuggerActive = false;
+    RepaintStatusBar();
+}
+
+void TfrmConsole::timVideoRefreshTimer() {
+    tMachine& machine = *MachinePtr;
+    machine.Memory.BackgroundRefreshStep();
+    const auto step = SpeedRegulator->Step(machine.Memory.Geometry.RefreshIndex, Host.NowSeconds());
+    if (step.ShowSpeed) ShowMeasuredSpeed();
+    FlushScreen(false);
+}
+
+void TfrmConsole::FlushScreen(bool force) {
+    const double now = Host.NowSeconds();
+    if (!force && now - LastFlush < ScreenFlushPeriod) return;
+    LastFlush = now;
+    const QRect dirty = ConsoleCanvas.TakeDirty();
+    if (!dirty.isEmpty()) Screen->update(dirty);
+}
+
+void TfrmConsole::ShowMeasuredSpeed() {
+    const int speed = SpeedRegulator->MeasuredSpeed;
+    lblActualSpeed->setText(QString::number(speed) + QLatin1Char('x'));
+    RepaintStatusBar();
+    prgSpeed->setValue(std::clamp(speed, prgSpeed->minimum(), prgSpeed->maximum()));
+}
+
+int TfrmConsole::ThrottleToSpeed() const { return ThrottleGeometry.ThrottleToSpeed(pnlThrotle->x()); }
+
+void TfrmConsole::SpeedToThrottle(int speed) {
+    SpeedRegulator->TargetSpeed = speed;
+    pnlThrotle->move(ThrottleGeometry.HandleLeftForSpeed(speed), pnlThrotle->y());
+}
+
+void TfrmConsole::pnlThrotleDragOver(int panelX) {
+    pnlThrotle->move(ThrottleGeometry.DragHandleLeft(panelX), pnlThrotle->y());
+    pnlInfoSpeed->move(pnlThrotle->x() - 30, pnlInfoSpeed->y());
+    pnlInfoSpeed->setText(QString::number(ThrottleToSpeed()) + QLatin1Char('x'));
+    pnlInfoSpeed->show();
+    pnlInfoSpeed->raise();
+}
+
+void TfrmConsole::pnlThrotleEndDrag() {
+    SpeedRegulator->TargetSpeed = ThrottleToSpeed();
+    pnlInfoSpeed->hide();
+}
+
+tStatusState TfrmConsole::StatusState() const {
+    tStatusState state;
+    state.Paused = MachinePtr->Memory.Paused();
+    state.DebuggerActive = MachinePtr->Control.DebuggerActive;
+    state.MeasuredSpeed = SpeedRegulator->MeasuredSpeed;
+    state.KeyboardMode = KeyMapping->KeyboardMode;
+    return state;
+}
+
+void TfrmConsole::RepaintStatusBar() {
+    if (staBar) staBar->update();
+}
+
+void TfrmConsole::DrawStatusPanels(QPainter& painter) {
+    const tStatusState state = StatusState();
+    const int height = staBar->height();
+    int left = 0;
+    for (int panel = 0; panel < static_cast<int>(StatusPanelWidths.size()); ++panel) {
+        const int width = StatusPanelWidths[panel];
+        // Each panel sits in a sunken frame; its drawing area is inside the frame.
+        const QRect frame(left, 1, width - 2, height - 2);
+        painter.setPen(palette().color(QPalette::Mid));
+        painter.drawRect(frame.adjusted(0, 0, -1, -1));
+        const QRect area = frame.adjusted(1, 1, -1, -1);
+        PanelSpans[panel] = {area.left(), area.right()};
+
+        const tStatusPanelText text = StatusPanelText(panel, state);
+        const QString label = QString::fromLatin1(text.Label.data(), static_cast<qsizetype>(text.Label.size()));
+        const int labelWidth = painter.fontMetrics().horizontalAdvance(label);
+        painter.setClipRect(area);
+        painter.setPen(Qt::black);
+        painter.drawText(QRect(area.left() + 1, area.top() + 1, 1000, height), Qt::AlignLeft | Qt::AlignTop, label);
+        int valueRight = area.right();
+        if (panel == KeyboardPanel) valueRight = frame.right() - KeyboardValueRightGap;
+        const int valueLeft = area.left() + labelWidth + 1;
+        painter.setClipRect(QRect(QPoint(valueLeft, area.top()), QPoint(valueRight, area.bottom())));
+        painter.setPen(ToQColor(text.ValueColour));
+        painter.drawText(QRect(valueLeft, area.top() + 1, 1000, height), Qt::AlignLeft | Qt::AlignTop,
+                         QString::fromStdString(text.Value));
+        painter.setClipping(false);
+        left += width;
+    }
+}
+
+void TfrmConsole::staBarMouseDown(bool doubleClick, int x) {
+    if (!doubleClick) return;
+    const tStatusClick click = StatusBarDoubleClick(x, PanelSpans);
+    if (click.ToggleDebugger && DebuggerSwitch) mnuDebuggerClick();
+    if (click.ToggleKeyboard) {
+        QAction* other = mnuTrs80Key->isChecked() ? mnuWindowsKey : mnuTrs80Key;
+        other->trigger();
+    }
+}
+
+} // namespace kelvane

@@ -1,0 +1,134 @@
+#pragma once
+// The main window: the machine's screen, the power button, the speed throttle,
+// the status bar and the File and Options menus. It turns Qt events into calls on
+// the machine and shows what the machine drew; the logic lives in the core.
+#include <QMainWindow>
+#include <QTimer>
+#include <array>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "console/keyboard_mapping.h"
+#include "console/qt/qt_canvas.h"
+#include "console/speed_regulator.h"
+#include "console/status_panels.h"
+#include "console/throttle.h"
+#include "machine/machine.h"
+
+class QAction;
+class QActionGroup;
+class QLabel;
+class QProgressBar;
+class QToolButton;
+
+namespace kelvane {
+
+class tCircleShape;
+class tQtHost;
+class tScreenArea;
+class tStatusBar;
+class tThrottleHandle;
+
+struct tConsoleOptions {
+    std::string ProgramFile;                      // loaded and run at the first activation
+    std::vector<std::filesystem::path> RomFiles;  // ROM image files to try, in order
+    bool SaverMode = false;
+    // Run the machine from the first activation. Tests and tools that drive the
+    // machine themselves turn this off.
+    bool StartMachine = true;
+};
+
+class TfrmConsole : public QMainWindow {
+    Q_OBJECT
+public:
+    TfrmConsole(tQtHost& host, tConsoleOptions options, QWidget* parent = nullptr);
+    ~TfrmConsole() override;
+
+    // Hooks for the parts that build on the console. Until a debugger switch is
+    // given, the debugger button and menu item stay disabled.
+    void SetDebuggerSwitch(std::function<void(bool on)> debuggerSwitch);
+    // Full-screen saver: sees every key press first; true when it took the key.
+    std::function<bool(QKeyEvent& event)> SaverKeyDown;
+
+    tMachine& Machine() { return *MachinePtr; }
+    tKeyboardMapping& Keyboard() { return *KeyMapping; }
+    tSpeedRegulator& Regulator() { return *SpeedRegulator; }
+    tQtCanvas& Canvas() { return ConsoleCanvas; }
+    const tInitReport& InitReport() const { return Init; }
+    const tThrottleGeometry& Throttle() const { return ThrottleGeometry; }
+    bool Activated() const { return IsActivated; }
+
+    // Event handlers with the machine's meaning (also driven directly by tests).
+    void FormActivate();
+    void FormResize();
+    void shpBoutonUpMouseDown();
+    void shpBoutonUpMouseUp();
+    void mnuLoadClick();
+    void mnuKeyboardClick(QAction* item);
+    void timVideoRefreshTimer();
+    void pnlThrotleDragOver(int panelX);
+    void pnlThrotleEndDrag();
+    void SpeedToThrottle(int speed);
+    int ThrottleToSpeed() const;
+    void staBarMouseDown(bool doubleClick, int x);
+    void RepaintStatusBar();
+
+    // The controls, named as the window's design names them.
+    QWidget* pnlControl = nullptr;
+    tCircleShape* shpBoutonDown = nullptr;
+    tCircleShape* shpBoutonUp = nullptr;
+    QLabel* lblActualSpeed = nullptr;
+    QProgressBar* prgSpeed = nullptr;
+    tThrottleHandle* pnlThrotle = nullptr;
+    QLabel* pnlInfoSpeed = nullptr;
+    QLabel* lblMax = nullptr;
+    QToolButton* cmdDebug = nullptr;
+    tStatusBar* staBar = nullptr;
+    tScreenArea* Screen = nullptr;
+    QTimer* timVideoRefresh = nullptr;
+    QAction* mnuLoad = nullptr;
+    QAction* mnuQuit = nullptr;
+    QAction* mnuDebugger = nullptr;
+    QAction* mnuTrs80Key = nullptr;
+    QAction* mnuWindowsKey = nullptr;
+
+    // The status panels' spans as last drawn.
+    std::array<tPanelSpan, 4> PanelSpans{};
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void CreateControls();
+    void CreateMenus();
+    void DrawStatusPanels(QPainter& painter);
+    void ShowMeasuredSpeed();
+    void FlushScreen(bool force);
+    void cmdDebugClick();
+    void mnuDebuggerClick();
+    bool ScreenHasRoom() const;
+    tStatusState StatusState() const;
+
+    std::function<void(bool on)> DebuggerSwitch;
+    tQtHost& Host;
+    tConsoleOptions Options;
+    tQtCanvas ConsoleCanvas;
+    std::unique_ptr<tMachine> MachinePtr;
+    std::unique_ptr<tKeyboardMapping> KeyMapping;
+    std::unique_ptr<tSpeedRegulator> SpeedRegulator;
+    tInitReport Init;
+    tThrottleGeometry ThrottleGeometry;
+    QActionGroup* KeyboardItems = nullptr;
+    bool IsActivated = false;
+    bool Resizing = false;
+    double LastFlush = 0;
+};
+
+} // namespace kelvane

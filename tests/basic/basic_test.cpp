@@ -1,0 +1,334 @@
+// BASIC in the free ROM, end to end through the headless runner (kelvane-run's
+// whole program, run in this process): typed programs with their exact screen
+// output, the stored program bytes, error messages, BREAK, and the cassette
+// format of CSAVE / CLOAD / CLOAD?.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "machine/runner.h"
+#include "machine/screen_text.h"
+#include "machine/temp_dir.h"
+
+using namespace kelvane;
+using namespace kelvane::testing;
+
+namespace {
+
+using tBytes = std::vector<uint8_t>;
+using tLines = std::vector<std::string>;
+
+const std::string Cursor = CellText(0xB0);
+constexpr uint16_t ProgramStart = 0x42E9;
+
+// Lines joined for --type, each ended by ENTER.
+std::string Typed(const tLines& lines) {
+    std::string text;
+    for (const auto& line : lines) text += line + "\\n";
+    return text;
+}
+
+struct Basic : ::testing::Test {
+    tTempDir dir;
+
+    // Boots the built ROM to READY (ENTER at MEMORY SIZE?), then the actions.
+    std::string Run(const std::vector<std::string>& actions) {
+        std::vector<std::string> arguments{"--rom",  std::string(KELVANE_BINARY_DIR) + "/rom/image1.bin",
+                                           "--until", "MEMORY SIZE?", "--type", "\\n", "--until", "READY"};
+        arguments.insert(arguments.end(), actions.begin(), actions.end());
+        std::ostringstream out, err;
+        const int status = RunHeadless(arguments, dir.Path, out, err);
+        EXPECT_EQ(status, 0) << err.str();
+        return out.str();
+    }
+
+    // The screen printed by --screen, lines without trailing blanks, empty lines at
+    // the bottom dropped.
+    static tLines ScreenOf(const std::string& out) {
+        tLines lines;
+        std::istringstream in(out);
+        std::string line;
+        while (std::getline(in, line)) {
+            line.erase(line.find_last_not_of(' ') + 1);
+            lines.push_back(line);
+        }
+        while (!lines.empty() && lines.back().empty()) lines.pop_back();
+        return lines;
+    }
+
+    // Types the program, then CLS:RUN, and returns the screen once it has ended.
+    tLines RunProgram(const tLines& program) {
+        return ScreenOf(Run({"--type", Typed(program) + "CLS:RUN\\n", "--until", "READY\n>", "--screen"}));
+    }
+
+    // Bytes from a --dump listing.
+    static tBytes DumpBytes(const std::string& out) {
+        tBytes bytes;
+        std::istringstream in(out);
+        std::string line;
+        while (std::getline(in, line)) {
+            std::istringstream hex(line.substr(6, 47));
+            std::string pair;
+            while (hex >> pair) bytes.push_back(static_cast<uint8_t>(std::stoi(pair, nullptr, 16)));
+        }
+        return bytes;
+    }
+
+    // Lines [first, first + count) of the runner's output: --screen prints 16 lines,
+    // --dump one line per 16 bytes.
+    static std::string Section(const std::string& out, size_t first, size_t count) {
+        std::istringstream in(out);
+        std::string line, text;
+        for (size_t i = 0; std::getline(in, line); ++i)
+            if (i >= first && i < first + count) text += line + '\n';
+        return text;
+    }
+
+    static std::string DumpArg(uint16_t address, size_t length) {
+        char text[16];
+        std::snprintf(text, sizeof text, "%04X:%zX", address, length);
+        return text;
+    }
+};
+
+tLines Ending(tLines output) {
+    output.push_back("READY");
+    output.push_back(">" + Cursor);
+    return output;
+}
+
+} // namespace
+
+TEST_F(Basic, HelloRunsListsAndStoresAsLevelTwoDoes) {
+    const auto out = Run({"--type", Typed({"10 PRINT \"HELLO\"", "CLS", "RUN", "LIST"}), "--until", "READY\n>" + Cursor,
+                          "--screen", "--dump", DumpArg(ProgramStart, 16)});
+    EXPECT_EQ(ScreenOf(Section(out, 0, 16)),
+              (tLines{"READY", ">RUN", "HELLO", "READY", ">LIST", "10 PRINT \"HELLO\"", "READY", ">" + Cursor}));
+    // link 42F7h, line 10, PRINT, blank, "HELLO", 00h, then the zero link
+    const tBytes stored{0xF7, 0x42, 0x0A, 0x00, 0xB2, 0x20, 0x22, 'H', 'E', 'L', 'L', 'O', 0x22, 0x00, 0x00, 0x00};
+    EXPECT_EQ(DumpBytes(Section(out, 16, 1)), stored);
+}
+
+// Every keyword, typed separated by blanks, is stored as its Level II token.
+TEST_F(Basic, TokenizerProducesTheLevelTwoTokenValues) {
+    const char* keywords[] = {
+        "END", "FOR", "RESET", "SET", "CLS", "CMD", "RANDOM", "NEXT", nullptr /*DATA*/, "INPUT", "DIM", "READ",
+        "LET", "GOTO", "RUN", "IF", "RESTORE", "GOSUB", "RETURN", nullptr /*REM*/, "STOP", nullptr /*ELSE*/, "TRON",
+        "TROFF", "DEFSTR", "DEFINT", "DEFSNG", "DEFDBL", "LINE", "EDIT", "ERROR", "RESUME", "OUT", "ON", "OPEN",
+        "FIELD", "GET", "PUT", "CLOSE", "LOAD", "MERGE", "NAME", "KILL", "LSET", "RSET", "SAVE", "SYSTEM",
+        "LPRINT", "DEF", "POKE", "PRINT", "CONT", "LIST", "LLIST", "DELETE", "AUTO", "CLEAR", "CLOAD", "CSAVE",
+        "NEW", "TAB(", "TO", "FN", "USING", "VARPTR", "USR", "ERL", "ERR", "STRING$", "INSTR", "POINT", "TIME$",
+        "MEM", "INKEY$", "THEN", "NOT", "STEP", "+", "-", "*", "/", "[", "AND", "OR", ">", "=", "<", "SGN",
+        "INT", "ABS", "FRE", "INP", "POS", "SQR", "RND", "LOG", "EXP", "COS", "SIN", "TAN", "ATN", "PEEK", "CVI",
+        "CVS", "CVD", "EOF", "LOC", "LOF", "MKI$", "MKS$", "MKD$", "CINT", "CSNG", "CDBL", "FIX", "LEN", "STR$",
+        "VAL", "ASC", "CHR$", "LEFT$", "RIGHT$", "MID$"};
+    tLines lines;
+    tBytes expected;
+    std::string line;
+    int number = 1;
+    tBytes text;
+    const auto flush = [&] {
+        const uint16_t link = static_cast<uint16_t>(ProgramStart + expected.size() + 4 + text.size() + 1);
+        expected.insert(expected.end(), {static_cast<uint8_t>(link & 0xFF), static_cast<uint8_t>(link >> 8),
+                                         static_cast<uint8_t>(number), 0});
+        expected.insert(expected.end(), text.begin(), text.end());
+        expected.push_back(0);
+        lines.push_back(std::to_string(number) + " " + line);
+        ++number;
+        line.clear();
+        text.clear();
+    };
+    for (int i = 0; i < static_cast<int>(std::size(keywords)); ++i) {
+        if (!keywords[i]) continue;
+        if (!line.empty()) {
+            line += ' ';
+            text.push_back(0x20);
+        }
+        line += keywords[i] == std::string("[") ? "{UP}" : keywords[i]; // the up-arrow key types 5Bh
+        text.push_back(static_cast<uint8_t>(0x80 + i));
+        if (line.size() > 50) flush();
+    }
+    // ? is PRINT; ELSE gets a ":" in front; ' is ":" REM "'"; DATA and REM keep their text.
+    line = "?A ELSE B'PRINT";
+    text = {0xB2, 'A', 0x20, ':', 0x95, 0x20, 'B', ':', 0x93, 0xFB, 'P', 'R', 'I', 'N', 'T'};
+    flush();
+    line = "DATA PRINT,\"GOTO\":REM PRINT ?";
+    text = {0x88, ' ', 'P', 'R', 'I', 'N', 'T', ',', '"', 'G', 'O', 'T', 'O', '"', ':', 0x93, ' ', 'P', 'R', 'I', 'N', 'T', ' ', '?'};
+    flush();
+    expected.insert(expected.end(), {0, 0});
+
+    const auto out = Run({"--type", Typed(lines), "--seconds", "1", "--dump", DumpArg(ProgramStart, expected.size())});
+    EXPECT_EQ(DumpBytes(out), expected);
+}
+
+TEST_F(Basic, LinesAreInsertedReplacedDeletedAndListedByRange) {
+    const auto out = Run({"--type",
+                          Typed({"30 PRINT 3", "10 PRINT 1", "20 PRINT 9", "40 PRINT 4", "20 PRINT 2", "40", "CLS",
+                                 "LIST", "LIST 20", "LIST 20-"}),
+                          "--until", "READY\n>" + Cursor, "--screen", "--type", Typed({"CLS", "LIST -20", "LIST 15-25"}),
+                          "--until", "READY\n>" + Cursor, "--screen"});
+    EXPECT_EQ(ScreenOf(Section(out, 0, 16)), Ending({"READY", ">LIST", "10 PRINT 1", "20 PRINT 2", "30 PRINT 3", "READY",
+                                                    ">LIST 20", "20 PRINT 2", "READY", ">LIST 20-", "20 PRINT 2",
+                                                    "30 PRINT 3"}));
+    EXPECT_EQ(ScreenOf(Section(out, 16, 16)),
+              Ending({"READY", ">LIST -20", "10 PRINT 1", "20 PRINT 2", "READY", ">LIST 15-25", "20 PRINT 2"}));
+}
+
+// A short program per statement family and the exact screen it leaves.
+TEST_F(Basic, StatementFamiliesPrintExactly) {
+    struct tCase {
+        const char* Name;
+        tLines Program, Output;
+    };
+    const tCase cases[] = {
+        {"print separators",
+         {"10 PRINT \"A\";\"B\",\"C\";TAB(20);\"D\"", "20 PRINT 1;-2;3", "30 PRINT \"X\",", "40 ?\"Y\""},
+         {"AB              C   D", " 1 -2  3", "X               Y"}},
+        {"print at", {"10 PRINT @ 100,\"AT\""}, {"", "                                    AT"}},
+        {"for next",
+         {"10 FOR I=1 TO 3:PRINT I;:NEXT", "20 FOR J=10 TO 1 STEP -3:PRINT J;:NEXT J",
+          "30 FOR I=1 TO 2:FOR J=1 TO 2:PRINT I*10+J;:NEXT J,I", "40 PRINT"},
+         {" 1  2  3  10  7  4  1  11  12  21  22"}},
+        {"gosub on",
+         {"10 GOSUB 100:PRINT \"B\"", "20 ON 2 GOSUB 100,200", "30 ON 3 GOTO 100,200", "40 ON 1 GOTO 60",
+          "50 PRINT \"NO\"", "60 END", "100 PRINT \"A\";:RETURN", "200 PRINT \"C\";:RETURN"},
+         {"AB", "C"}},
+        {"if then else",
+         {"10 A=1", "20 IF A=1 THEN PRINT \"T1\" ELSE PRINT \"F1\"", "30 IF A=2 THEN PRINT \"T2\" ELSE PRINT \"F2\"",
+          "40 IF A THEN 60", "50 PRINT \"SKIPPED\"", "60 IF A<>1 GOTO 80 ELSE PRINT \"G\"",
+          "80 IF A=1 THEN IF A=2 THEN PRINT \"X\" ELSE PRINT \"Y\" ELSE PRINT \"Z\""},
+         {"T1", "F2", "G", "Y"}},
+        {"let and operators",
+         {"10 LET A=7:B=A*3-4/2+2{UP}3:C%=-A", "20 PRINT A;B;C%;(A>5)+(A<5);NOT 0;6 AND 3;6 OR 3",
+          "30 PRINT 7/2;-7/2;A>=7;A<=6;A<>7;A=7;-32767-1"},
+         {" 7  27 -7 -1 -1  2  7", " 3 -3 -1  0  0 -1 -32768"}},
+        {"functions",
+         {"10 POKE 20000,77:PRINT PEEK(20000);ABS(-5);SGN(-3);SGN(0);SGN(9);INT(9);CHR$(65);CHR$(66)",
+          "20 FOR I=1 TO 40:R=RND(6):IF R<1 OR R>6 THEN PRINT \"BAD\"", "30 NEXT:PRINT \"OK\""},
+         {" 77  5 -1  0  1  9 AB", "OK"}},
+        {"graphics",
+         {"10 SET(0,0):SET(3,2):RESET(0,0):A=PEEK(15360):B=PEEK(15361)",
+          "20 PRINT @ 128,A;B;POINT(3,2);POINT(2,2);POINT(127,47)"},
+         {CellText(0x80) + CellText(0xA0), "", " 128  160 -1  0  0"}},
+        {"rem and stop quietly", {"10 REM NOTHING", "20 PRINT \"R\" ' NOR THIS", "30 END", "40 PRINT \"NO\""}, {"R"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(RunProgram(c.Program), Ending(c.Output));
+    }
+}
+
+TEST_F(Basic, InputAsksAgainOnBadOrMissingReplies) {
+    const auto out = Run({"--type", Typed({"10 INPUT \"N\";A,B", "20 PRINT A*B", "30 INPUT C", "40 PRINT C", "CLS:RUN"}),
+                          "--until", "N?", "--type", "6\\n", "--until", "??", "--type", "7\\n", "--until", " 42\n?",
+                          "--type", "X\\n", "--until", "?REDO\n?", "--type", "-5,9\\n", "--until", "READY\n>",
+                          "--screen"});
+    EXPECT_EQ(ScreenOf(out), Ending({"N? 6", "?? 7", " 42", "? X", "?REDO", "? -5,9", "?EXTRA IGNORED", "-5"}));
+}
+
+TEST_F(Basic, ErrorsShowTheirCodesAndLine) {
+    struct tCase {
+        tLines Typed;
+        std::string Message;
+    };
+    const tCase cases[] = {
+        {{"PRINT 1+"}, "?SN ERROR"},
+        {{"10 GOTO 99", "RUN"}, "?UL ERROR IN 10"},
+        {{"PRINT 32767+1"}, "?OV ERROR"},
+        {{"10 X=300*300", "RUN"}, "?OV ERROR IN 10"},
+        {{"20 PRINT 5/0", "RUN"}, "?/0 ERROR IN 20"},
+        {{"RETURN"}, "?RG ERROR"},
+        {{"NEXT"}, "?NF ERROR"},
+        {{"CONT"}, "?CN ERROR"},
+        {{"POKE 20000,256"}, "?FC ERROR"},
+        {{"SET(128,0)"}, "?FC ERROR"},
+        {{"INPUT A"}, "?ID ERROR"},
+        {{"PRINT \"A\"+1"}, "?TM ERROR"},
+        {{"OPEN"}, "?L3 ERROR"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Message);
+        auto typed = c.Typed;
+        typed.back() = "CLS:" + typed.back();
+        const auto screen = ScreenOf(Run({"--type", Typed(typed), "--until", "READY\n>", "--screen"}));
+        EXPECT_EQ(screen, Ending({c.Message}));
+    }
+}
+
+TEST_F(Basic, BreakAndStopCanContinue) {
+    const auto out = Run({"--type", Typed({"10 I=I+1:IF I<1000 THEN 10", "20 PRINT \"A\"", "30 STOP", "40 PRINT \"B\"",
+                                           "CLS:RUN"}),
+                          "--seconds", "0.3", "--type", "{BREAK}", "--until", "READY\n>", "--type",
+                          "CONT\\n", "--until", "BREAK IN 30", "--type", "CONT\\n", "--until", "B\nREADY", "--screen"});
+    const auto screen = ScreenOf(out);
+    ASSERT_GE(screen.size(), 1u);
+    EXPECT_EQ(screen[0], "BREAK IN 10");
+    EXPECT_EQ(tLines(screen.begin() + 1, screen.end()),
+              Ending({"READY", ">CONT", "A", "BREAK IN 30", "READY", ">CONT", "B"}));
+}
+
+// ---------------------------------------------------------------- cassette
+
+TEST_F(Basic, CsaveWritesLeaderSyncHeaderNameAndTheProgramImage) {
+    const auto tape = dir / "a.bas";
+    Run({"--tape-out", tape.string(), "--type", Typed({"10 PRINT \"HELLO\"", "20 GOTO 10", "CSAVE \"A\""}), "--until",
+         "READY\n>" + Cursor});
+    tBytes expected(255, 0x00);
+    expected.insert(expected.end(), {0xA5, 0xD3, 0xD3, 0xD3, 'A'});
+    expected.insert(expected.end(), {0xF7, 0x42, 0x0A, 0x00, 0xB2, 0x20, 0x22, 'H', 'E', 'L', 'L', 'O', 0x22, 0x00});
+    expected.insert(expected.end(), {0x00, 0x43, 0x14, 0x00, 0x8D, 0x20, '1', '0', 0x00});
+    expected.insert(expected.end(), {0x00, 0x00});
+    EXPECT_EQ(tTempDir::Read(tape), expected);
+}
+
+TEST_F(Basic, CsaveNewCloadGivesBackTheSameProgram) {
+    const auto tape = (dir / "prog.bas").string();
+    const tLines program{"10 A=2:PRINT \"SUM\";A+3 ' NOTE", "20 IF A=2 THEN PRINT \"Y\" ELSE PRINT \"N\"", "30 END"};
+    const auto out = Run({"--tape-out", tape, "--tape-in", tape, "--type", Typed(program), "--seconds", "0.5",
+                          "--dump", DumpArg(ProgramStart, 96), "--type", Typed({"CSAVE \"P\"", "NEW", "CLOAD"}),
+                          "--until", "CLOAD\nREADY", "--dump", DumpArg(ProgramStart, 96), "--type",
+                          Typed({"CLS", "LIST", "RUN"}), "--until", "Y\nREADY", "--screen"});
+    const auto before = DumpBytes(Section(out, 0, 6)), after = DumpBytes(Section(out, 6, 6));
+    EXPECT_EQ(before, after);
+    const auto screen = ScreenOf(Section(out, 12, 16));
+    EXPECT_EQ(screen, Ending({"READY", ">LIST", program[0], program[1], program[2], "READY", ">RUN", "SUM 5", "Y"}));
+}
+
+// A tape saved on a machine with the program elsewhere: CLOAD places it at the
+// program start and rebuilds the links; CLOAD "B" skips the program named A.
+TEST_F(Basic, CloadRelinksAndSkipsOtherNames) {
+    tBytes tape;
+    const auto program = [&tape](char name, const char* text) {
+        tape.insert(tape.end(), 255, 0x00);
+        tape.insert(tape.end(), {0xA5, 0xD3, 0xD3, 0xD3, static_cast<uint8_t>(name)});
+        tape.insert(tape.end(), {0x34, 0x12, 0x05, 0x00, 0xB2, 0x20, 0x22}); // link from another machine
+        for (const char* c = text; *c; ++c) tape.push_back(static_cast<uint8_t>(*c));
+        tape.insert(tape.end(), {0x22, 0x00, 0x00, 0x00});
+    };
+    program('A', "FIRST");
+    program('B', "SECOND");
+    const auto file = dir.Write("two.bas", tape).string();
+    const auto out = Run({"--tape-in", file, "--type", Typed({"CLOAD \"B\""}), "--until", "READY\n>" + Cursor,
+                          "--type", Typed({"CLS:RUN"}), "--until", "READY\n>" + Cursor, "--screen", "--dump",
+                          DumpArg(ProgramStart, 4)});
+    EXPECT_EQ(ScreenOf(Section(out, 0, 16)), Ending({"SECOND"}));
+    const uint16_t next = ProgramStart + 4 + 3 + 6 + 2;
+    EXPECT_EQ(DumpBytes(Section(out, 16, 1)),
+              (tBytes{static_cast<uint8_t>(next & 0xFF), static_cast<uint8_t>(next >> 8), 0x05, 0x00}));
+}
+
+TEST_F(Basic, CloadQuestionComparesAndSaysBad) {
+    const auto tape = (dir / "v.bas").string();
+    const auto out = Run({"--tape-out", tape, "--tape-in", tape, "--type",
+                          Typed({"10 PRINT 1", "CSAVE \"V\"", "CLS", "CLOAD?", "10 PRINT 2", "CLOAD?"}), "--until",
+                          "BAD\nREADY\n>" + Cursor, "--screen"});
+    auto screen = ScreenOf(out);
+    ASSERT_FALSE(screen.empty());
+    screen[0].erase(std::min<size_t>(screen[0].size(), 62)); // the tape routines' asterisks
+    screen[0].erase(screen[0].find_last_not_of(' ') + 1);
+    EXPECT_EQ(screen, Ending({"READY", ">CLOAD?", "READY", ">10 PRINT 2", ">CLOAD?", "BAD"}));
+}

@@ -1,0 +1,106 @@
+// End to end: the built kelvane-run program, started as a user would start it.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "temp_dir.h"
+#include "tiny_roms.h"
+
+using namespace kelvane::testing;
+
+namespace {
+
+const std::string Program = KELVANE_BINARY_DIR "/src/app/kelvane-run";
+
+struct tOutcome {
+    int Status = -1;
+    std::string Out, Err;
+};
+
+struct RunnerProgram : ::testing::Test {
+    tTempDir dir;
+
+    void SetUp() override {
+        ASSERT_EQ(::access(Program.c_str(), X_OK), 0) << Program << " is not built";
+    }
+
+    // Runs the program with an empty data directory, so that no ROM file of the
+    // user's is found and the built-in ROM boots.
+    tOutcome Run(const std::vector<std::string>& arguments) {
+        const auto outFile = dir / "stdout", errFile = dir / "stderr";
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::setenv("XDG_DATA_HOME", dir.Path.c_str(), 1);
+            ::setenv("XDG_DATA_DIRS", dir.Path.c_str(), 1);
+            ::dup2(::open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 1);
+            ::dup2(::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 2);
+            std::vector<char*> argv{const_cast<char*>(Program.c_str())};
+            for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+            argv.push_back(nullptr);
+            ::execv(Program.c_str(), argv.data());
+            ::_exit(127);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        const auto text = [](const std::filesystem::path& file) {
+            const auto bytes = tTempDir::Read(file);
+            return std::string(bytes.begin(), bytes.end());
+        };
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, text(outFile), text(errFile)};
+    }
+};
+
+} // namespace
+
+TEST_F(RunnerProgram, LoadsAModuleMadeHereAndRunsIt) {
+    const auto rom = dir.Write("tiny.rom", HelloRom).string();
+    const auto module = dir.Write("k.cmd", KModule).string();
+    const auto result = Run({"--rom", rom, "--load", module, "--seconds", "0.1", "--dump", "3C00:6", "--screen"});
+    ASSERT_EQ(result.Status, 0) << result.Err;
+    EXPECT_EQ(result.Out.substr(0, 23), "3C00  20 20 20 20 20 4B") << result.Out;
+    EXPECT_NE(result.Out.find("\n     K" + std::string(58, ' ') + "\n"), std::string::npos) << result.Out;
+}
+
+TEST_F(RunnerProgram, ExitStatusTellsSuccessFailureAndUsage) {
+    const auto rom = dir.Write("tiny.rom", HelloRom).string();
+    EXPECT_EQ(Run({"--rom", rom, "--until", "HELLO"}).Status, 0);
+    EXPECT_EQ(Run({"--rom", rom, "--timeout", "0.1", "--until", "BYE"}).Status, 1);
+    EXPECT_EQ(Run({"--rom", rom, "--load", (dir / "none.cmd").string()}).Status, 2);
+    EXPECT_EQ(Run({"--no-such-option"}).Status, 2);
+    const auto help = Run({"--help"});
+    EXPECT_EQ(help.Status, 0);
+    EXPECT_NE(help.Out.find("--disasm ADDR:COUNT"), std::string::npos);
+}
+
+// The tests below boot the built-in free ROM.
+
+TEST_F(RunnerProgram, BuiltInRomBootsToItsPromptAndEchoesATypedLine) {
+    const auto result = Run({"--until", "MEMORY SIZE?", "--type", "\\n", "--until", "READY", "--until", ">",
+                             "--type", "PRINT 6*7", "--seconds", "0.5", "--screen"});
+    ASSERT_EQ(result.Status, 0) << result.Err;
+    EXPECT_NE(result.Out.find("\n>PRINT 6*7"), std::string::npos) << result.Out;
+}
+
+TEST_F(RunnerProgram, BuiltInBasicEvaluatesTheTypedLine) {
+    const auto result = Run({"--until", "MEMORY SIZE?", "--type", "\\n", "--until", ">", "--type", "PRINT 6*7\\n",
+                             "--until", " 42", "--screen"});
+    EXPECT_EQ(result.Status, 0) << result.Err;
+}
+
+TEST_F(RunnerProgram, BuiltInBasicSavesAndLoadsAProgramThroughTheCassetteFile) {
+    const auto tape = (dir / "prog.bas").string();
+    const auto saved = Run({"--until", "MEMORY SIZE?", "--type", "\\n", "--until", ">", "--tape-out", tape,
+                            "--type", "10 PRINT 12345\\n", "--type", "CSAVE \"A\"\\n", "--seconds", "3"});
+    ASSERT_EQ(saved.Status, 0) << saved.Err;
+    ASSERT_GT(tTempDir::Read(tape).size(), 5u);
+
+    const auto loaded = Run({"--until", "MEMORY SIZE?", "--type", "\\n", "--until", ">", "--tape-in", tape,
+                             "--type", "CLOAD\\n", "--seconds", "2", "--type", "LIST\\n", "--until", "10 PRINT 12345",
+                             "--type", "RUN\\n", "--until", " 12345"});
+    EXPECT_EQ(loaded.Status, 0) << loaded.Err;
+}
