@@ -228,8 +228,11 @@ B_COLD:
         CALL B_SCRATCH
         JR B_READY
 
-; Back to BASIC from a machine-language program: the program is kept.
+; Back to BASIC from a machine-language program (06CCh, 1A19h): the program
+; is kept; the caller's stack may be anywhere, so BASIC takes its own.
 B_REENTRY:
+        LD HL,(B_STRSPC)
+        LD SP,HL
         LD HL,0
         LD (B_CONTPTR),HL
 B_READY:
@@ -364,8 +367,9 @@ B_SCRATCH:
         LD (B_VARTAB),HL
         LD HL,0
         LD (B_CONTPTR),HL
-; Forget all variables (program kept).
+; Forget all variables (program kept). HL is kept.
 B_CLEARVARS:
+        PUSH HL
         LD HL,(B_VARTAB)
         LD (B_ARYTAB),HL
         LD (B_STREND),HL
@@ -376,6 +380,7 @@ B_CLEARVARS:
         LD HL,(B_TXTTAB)
         DEC HL
         LD (B_DATPTR),HL
+        POP HL
         RET
 
 ; Find line DE. BC = its address (or of the first higher line, or of the
@@ -658,10 +663,11 @@ B_ERRTAB:
 
 ; 1EA3h: RUN the program from its first line with no variables.
 B_RUNPRG:
+        LD HL,(B_STRSPC)
+        LD SP,HL
         CALL B_CLEARVARS
         LD HL,0
         LD (B_CONTPTR),HL
-        CALL B_STKINI
         LD HL,B_NEWSTT
         PUSH HL
         LD BC,(B_TXTTAB)

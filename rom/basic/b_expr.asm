@@ -6,97 +6,117 @@
 
 ; Full expression.
 B_EVAL:
-        CALL B_ANDEXP
+        LD B,0
+; Expression whose operators bind tighter than precedence B (0: all).
+; Precedence climbing: an operand, then each operator that binds tighter
+; than B takes the expression of its own precedence to its right.
+B_EXPR:
+        PUSH BC
+        CALL B_OPERAND
 _loop:
         CALL B_CHRGOT
-        CP TK_OR
-        RET NZ
-        CALL B_PUSHNUM
-        CALL B_ANDEXP
-        CALL B_POPNUM
-        LD A,H
+        SUB TK_PLUS
+        JR C,_done
+        CP TK_LT-TK_PLUS+1
+        JR NC,_done
+        LD E,A                  ; operator index 0-9 (+ - * / ^ AND OR > = <)
+        LD D,0
+        PUSH HL
+        LD HL,B_PRECTAB
+        ADD HL,DE
+        LD C,(HL)               ; its precedence
+        POP HL
+        POP AF                  ; A = the floor
+        PUSH AF
+        CP C
+        JR NC,_done             ; binds no tighter than the floor
+        LD A,E
+        CP TK_GT-TK_PLUS
+        JR C,_single
+_rel:                           ; any run of > = <: mask > 1, = 2, < 4
+        SUB TK_GT-TK_PLUS-1
+        CP 3
+        JR NZ,_bit
+        INC A
+_bit:
         OR D
-        LD H,A
-        LD A,L
-        OR E
-        LD L,A
-        CALL B_SETINTPOP
+        LD D,A
+        CALL B_CHRGET
+        SUB TK_GT
+        JR C,_right
+        CP 3
+        JR NC,_right
+        ADD A,TK_GT-TK_PLUS
+        JR _rel
+_single:
+        CALL B_CHRGET
+_right:
+        CALL B_CHKNUM           ; stage 1 operands are integers
+        PUSH DE                 ; operator index and relational mask
+        LD DE,(B_FAC)
+        PUSH DE                 ; left operand
+        LD B,C
+        CALL B_CHKSTK
+        CALL B_EXPR
+        CALL B_CHKNUM
+        POP DE                  ; left
+        POP BC                  ; C = operator index, B = mask
+        PUSH HL
+        LD A,B
+        LD (B_RELMASK),A
+        LD HL,B_OPTAB
+        LD B,0
+        ADD HL,BC
+        ADD HL,BC
+        LD C,(HL)
+        INC HL
+        LD B,(HL)
+        LD HL,_back
+        PUSH HL
+        PUSH BC
+        LD HL,(B_FAC)           ; right operand; the routine gets DE op HL
+        RET
+_back:
+        CALL B_SETINT
+        POP HL
         JR _loop
+_done:
+        POP BC
+        RET
 
-B_ANDEXP:
-        CALL B_NOTEXP
-_loop:
-        CALL B_CHRGOT
-        CP TK_AND
-        RET NZ
-        CALL B_PUSHNUM
-        CALL B_NOTEXP
-        CALL B_POPNUM
+B_PRECTAB:
+        DB 5,5,6,6,8,2,1,4,4,4  ; + - * / ^ AND OR > = <
+B_OPTAB:
+        DW B_IADD,B_OPSUB,B_IMUL,B_OPDIV,B_OPPOW,B_OPAND,B_OPOR,B_OPREL,B_OPREL,B_OPREL
+
+B_OPSUB:
+        EX DE,HL
+        JP B_ISUB
+B_OPDIV:
+        EX DE,HL
+        JP B_IDIV
+B_OPPOW:
+        EX DE,HL
+        JP B_IPOW
+B_OPAND:
         LD A,H
         AND D
         LD H,A
         LD A,L
         AND E
         LD L,A
-        CALL B_SETINTPOP
-        JR _loop
-
-B_NOTEXP:
-        CALL B_CHRGOT
-        CP TK_NOT
-        JR NZ,B_RELEXP
-        CALL B_CHRGET
-        CALL B_NOTEXP
-        CALL B_CHKNUM
-        PUSH HL
-        LD HL,(B_FAC)
+        RET
+B_OPOR:
         LD A,H
-        CPL
+        OR D
         LD H,A
         LD A,L
-        CPL
+        OR E
         LD L,A
-        JP B_RETINT
-
-; Relational operators: any run of < = > tokens; true is -1, false 0.
-B_RELEXP:
-        CALL B_ADDEXP
-_loop:
-        CALL B_CHRGOT
-        LD C,0
-_op:
-        SUB TK_GT
-        JR C,_check
-        CP 3
-        JR NC,_check
-        LD B,1                  ; > 1, = 2, < 4
-        INC A
-_bit:
-        DEC A
-        JR Z,_got
-        SLA B
-        JR _bit
-_got:
-        LD A,C
-        OR B
-        LD C,A
-        CALL B_CHRGET
-        JR _op
-_check:
-        LD A,C
-        OR A
-        RET Z
-        PUSH BC
-        CALL B_CHKNUM
-        LD DE,(B_FAC)
-        PUSH DE
-        CALL B_ADDEXP
-        CALL B_CHKNUM
-        POP DE
-        POP BC
-        PUSH HL
-        LD HL,(B_FAC)
-        LD A,D                  ; signed compare as unsigned with the sign flipped
+        RET
+; Relational: -1 when the comparison of DE with HL (signed) is in the mask.
+B_OPREL:
+        LD A,D                  ; signed compare as unsigned with the signs flipped
         XOR 80h
         LD D,A
         LD A,H
@@ -110,102 +130,49 @@ _check:
         JR C,_res
         LD A,1
 _res:
-        AND C
+        LD HL,B_RELMASK
+        AND (HL)
         LD HL,0
-        JR Z,_false
+        RET Z
         DEC HL
-_false:
-        CALL B_SETINTPOP
-        JR _loop
+        RET
 
-B_ADDEXP:
-        CALL B_MULEXP
-_loop:
+; An operand: a primary, or unary minus, plus or NOT applied to one.
+B_OPERAND:
         CALL B_CHRGOT
-        CP TK_PLUS
-        JR Z,_add
         CP TK_MINUS
-        RET NZ
-        CALL B_PUSHNUM
-        CALL B_MULEXP
-        CALL B_POPNUM
-        EX DE,HL
-        CALL B_ISUB
-        CALL B_SETINTPOP
-        JR _loop
-_add:
-        CALL B_PUSHNUM
-        CALL B_MULEXP
-        CALL B_POPNUM
-        CALL B_IADD
-        CALL B_SETINTPOP
-        JR _loop
-
-B_MULEXP:
-        CALL B_POWEXP
-_loop:
-        CALL B_CHRGOT
-        CP TK_MUL
-        JR Z,_mul
-        CP TK_DIV
-        RET NZ
-        CALL B_PUSHNUM
-        CALL B_POWEXP
-        CALL B_POPNUM
-        EX DE,HL
-        CALL B_IDIV
-        CALL B_SETINTPOP
-        JR _loop
-_mul:
-        CALL B_PUSHNUM
-        CALL B_POWEXP
-        CALL B_POPNUM
-        CALL B_IMUL
-        CALL B_SETINTPOP
-        JR _loop
-
-B_POWEXP:
-        CALL B_PRIMARY
-_loop:
-        CALL B_CHRGOT
-        CP TK_POW
-        RET NZ
-        CALL B_PUSHNUM
-        CALL B_PRIMARY
-        CALL B_POPNUM
-        EX DE,HL
-        CALL B_IPOW
-        CALL B_SETINTPOP
-        JR _loop
-
-; Left operand: must be numeric; it goes on the stack under the return
-; address, and the operator is skipped.
-B_PUSHNUM:
+        JR Z,_neg
+        CP TK_PLUS
+        JR Z,_plus
+        CP TK_NOT
+        JP NZ,B_PRIMARY
+        CALL B_CHRGET           ; NOT takes everything down to the relations
+        LD B,3
+        CALL B_CHKSTK
+        CALL B_EXPR
         CALL B_CHKNUM
-        POP BC
-        LD DE,(B_FAC)
-        PUSH DE
-        PUSH BC
-        JP B_CHRGET
-
-; Right operand: numeric. DE = left (from the stack), HL = right; the text
-; pointer goes on the stack for B_SETINTPOP.
-B_POPNUM:
-        CALL B_CHKNUM
-        POP BC
-        POP DE
         PUSH HL
-        PUSH BC
         LD HL,(B_FAC)
-        RET
-
-; B_FAC = HL as an integer; HL = the text pointer from the stack.
-B_SETINTPOP:
-        POP BC
-        CALL B_SETINT
-        POP HL
-        PUSH BC
-        RET
+        LD A,H
+        CPL
+        LD H,A
+        LD A,L
+        CPL
+        LD L,A
+        JP B_RETINT
+_plus:
+        CALL B_CHRGET
+        JR B_OPERAND
+_neg:
+        CALL B_CHRGET           ; minus takes a power: -2^2 is -4
+        LD B,7
+        CALL B_CHKSTK
+        CALL B_EXPR
+        CALL B_CHKNUM
+        PUSH HL
+        LD HL,(B_FAC)
+        CALL B_INEG
+        JP B_RETINT
 
 ; JP here with the text pointer on the stack: B_FAC = HL, HL = text, return.
 B_RETINT:
@@ -261,7 +228,6 @@ B_PARENINT:
 
 ; --------------------------------------------------------------- operands
 B_PRIMARY:
-        CALL B_CHKSTK
         CALL B_CHRGOT
         JP Z,B_SNERR
         JP C,B_NUMCONST
@@ -269,12 +235,6 @@ B_PRIMARY:
         JP Z,B_STRLIT
         CP '('
         JR Z,_paren
-        CP TK_MINUS
-        JR Z,_neg
-        CP TK_PLUS
-        JR Z,_plus
-        CP TK_NOT
-        JP Z,B_NOTEXP
         CALL B_ISALPHA
         JR C,_var
         ; a function token?
@@ -299,22 +259,12 @@ _func:
         PUSH DE
         JP B_CHRGET             ; the function starts after its token
 _paren:
+        CALL B_CHKSTK           ; nesting uses the stack
         CALL B_CHRGET
         CALL B_EVAL
         CALL B_SYNCHK
         DB ')'
         RET
-_plus:
-        CALL B_CHRGET
-        JR B_PRIMARY
-_neg:
-        CALL B_CHRGET
-        CALL B_POWEXP
-        CALL B_CHKNUM
-        PUSH HL
-        LD HL,(B_FAC)
-        CALL B_INEG
-        JP B_RETINT
 _var:
         CALL B_GETVAR
         PUSH HL
@@ -443,6 +393,9 @@ _suffix:
 _typed:
         INC HL
 _search:
+        LD A,(HL)
+        CP '('
+        JP Z,B_SNERR            ; arrays arrive with stage 2
         LD A,E
         LD (B_VALTYP),A
         PUSH HL

@@ -61,8 +61,10 @@ _next:
         INC HL
         JR _loop
 
-; NEW
+; NEW (also 1B49h, with any stack)
 B_NEW:
+        LD HL,(B_STRSPC)
+        LD SP,HL
         CALL B_SCRATCH
         JP B_READY
 
@@ -112,15 +114,16 @@ _vars:
 
 ; RUN [line]
 B_RUN:
-        PUSH AF
+        JP Z,B_RUNPRG
+        PUSH HL
         CALL B_CLEARVARS
+        POP HL
         LD DE,0
         LD (B_CONTPTR),DE
-        POP AF
-        JP Z,B_RUNPRG
-
         POP BC
+        EX DE,HL
         CALL B_STKINI
+        EX DE,HL
         LD DE,B_NEWSTT
         PUSH DE
 ; GOTO line

@@ -2,6 +2,22 @@
 ; The fixed BASIC entry points keep their documented addresses; the code
 ; between them is packed into the gaps, each gap guarded so an overflow
 ; fails the build instead of moving an entry point.
+;
+; Layout of the work:
+;   b_core   character fetch, output, errors, READY and the command loop,
+;            line storage (links, numbers, tokens, 00h) and the statement loop
+;   b_text   the tokenizer (Level II token values) and LIST
+;   b_expr   the evaluator, variables, functions, integer arithmetic
+;   b_stmt   the statements
+;   b_tape   CSAVE, CLOAD, CLOAD? in the Level II tape format
+;
+; Values: every expression leaves its value in B_FAC (4121h) and its type in
+; B_VALTYP (40AFh: 2 integer, 3 string, 4 single, 8 double), as Level II
+; keeps them. This first stage computes with 16-bit integers (?OV beyond
+; them); a string is a descriptor (length, address). Operands pass through
+; B_CHKNUM/B_CHKSTR and the operator table of B_EXPR, which is where the
+; other numeric types plug in; variables are stored as Level II stores them
+; (type, two name bytes, value of as many bytes as the type says).
 
         INCLUDE "basic_ram.inc"
 
@@ -62,13 +78,14 @@ B_GOSUBSIZE EQU 6
         INCLUDE "b_core.asm"
         INCLUDE "b_text.asm"
         INCLUDE "b_expr.asm"
+B_FREE1     EQU $           ; free up to 1A19h
         IF $ > 1A19h
         .ERROR BASIC code overlaps 1A19h
         ENDIF
 
 ; ------------------------------------------------- 1A19h: READY
         ORG 1A19h
-        JP B_READY
+        JP B_REENTRY
         IF $ > 1B49h
         .ERROR BASIC code overlaps 1B49h
         ENDIF
@@ -92,6 +109,7 @@ B_GOSUBSIZE EQU 6
         JP B_RUNPRG
         INCLUDE "b_stmt.asm"
         INCLUDE "b_tape.asm"
+B_FREE2     EQU $           ; free up to 28A7h
         IF $ > 28A7h
         .ERROR BASIC code overlaps 28A7h
         ENDIF
@@ -99,7 +117,7 @@ B_GOSUBSIZE EQU 6
 ; ------------------------------------------------- 28A7h: print a string
         ORG 28A7h
         JP B_PRSTR
+B_FREE3     EQU $           ; free up to 2FF0h
         IF $ > 2FF0h
         .ERROR BASIC code overlaps the end of the ROM
         ENDIF
-B_END_OF_BASIC EQU $

@@ -1,6 +1,7 @@
 // kelvane: the desktop program. Decides the run mode from the command line, then
 // opens the console window, whose first activation starts the machine.
 #include <QApplication>
+#include <QIcon>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -33,6 +34,7 @@ int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kelvane"));
     QGuiApplication::setDesktopFileName(QStringLiteral("kelvane"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/kelvane.png")));
 
     tConsoleOptions options;
     options.ProgramFile = startup.ProgramFile;

@@ -277,9 +277,11 @@ Exit status: 0 when every action succeeded, 1 when an action failed (an
 file that cannot be read.
 
 Examples:
-  kelvane-run --until '>' --type 'PRINT 6*7\n' --seconds 1 --screen
-  kelvane-run --seconds 3 --load game.cmd --seconds 10 --screen
-  kelvane-run --until '>' --tape-out prog.bas --type 'CSAVE "A"\n' --seconds 20
+  kelvane-run --until 'MEMORY SIZE?' --type '\n' --until '>' \
+              --type 'PRINT 6*7\n' --until ' 42' --screen
+  kelvane-run --load game.cmd --seconds 10 --screen --regs
+  kelvane-run --until 'MEMORY SIZE?' --type '\n' --until '>' --tape-out prog.bas \
+              --type '10 PRINT "HI"\n' --type 'CSAVE "A"\n' --until 'CSAVE "A"\nREADY'
 )";
 }
 

@@ -18,8 +18,8 @@ void tZ80::Run() {
     StepInstruction();
 
     for (;;) {
-        // Single step: only reached with the flags clear, after a reset, or
-        // while halted.
+        // One instruction on its own: after the start, after a reset, and
+        // whenever a flag ended the batching below.
         if (Control.QuitRequested || Control.DebuggerActive) return;
         if (Halted) {
             // A halted processor executes nothing; it sleeps until an event

@@ -62,7 +62,7 @@ struct Basic : ::testing::Test {
 
     // Types the program, then CLS:RUN, and returns the screen once it has ended.
     tLines RunProgram(const tLines& program) {
-        return ScreenOf(Run({"--type", Typed(program) + "CLS:RUN\\n", "--until", "READY\n>", "--screen"}));
+        return ScreenOf(Run({"--type", Typed(program) + "CLS:RUN\\n", "--until", "READY\n>" + Cursor, "--screen"}));
     }
 
     // Bytes from a --dump listing.
@@ -204,8 +204,9 @@ TEST_F(Basic, StatementFamiliesPrintExactly) {
          {"T1", "F2", "G", "Y"}},
         {"let and operators",
          {"10 LET A=7:B=A*3-4/2+2{UP}3:C%=-A", "20 PRINT A;B;C%;(A>5)+(A<5);NOT 0;6 AND 3;6 OR 3",
-          "30 PRINT 7/2;-7/2;A>=7;A<=6;A<>7;A=7;-32767-1"},
-         {" 7  27 -7 -1 -1  2  7", " 3 -3 -1  0  0 -1 -32768"}},
+          "30 PRINT 7/2;-7/2;A>=7;A<=6;A<>7;A=7;-32767-1",
+          "40 PRINT NOT 1=1;NOT 1=2 AND 0;1 OR 2 AND 0;--3;2{UP}3{UP}2;-2{UP}2;2*-3;(1+2)*3"},
+         {" 7  27 -7 -1 -1  2  7", " 3 -3 -1  0  0 -1 -32768", " 0  0  1  3  64 -4 -6  9"}},
         {"functions",
          {"10 POKE 20000,77:PRINT PEEK(20000);ABS(-5);SGN(-3);SGN(0);SGN(9);INT(9);CHR$(65);CHR$(66)",
           "20 FOR I=1 TO 40:R=RND(6):IF R<1 OR R>6 THEN PRINT \"BAD\"", "30 NEXT:PRINT \"OK\""},
@@ -225,7 +226,7 @@ TEST_F(Basic, StatementFamiliesPrintExactly) {
 TEST_F(Basic, InputAsksAgainOnBadOrMissingReplies) {
     const auto out = Run({"--type", Typed({"10 INPUT \"N\";A,B", "20 PRINT A*B", "30 INPUT C", "40 PRINT C", "CLS:RUN"}),
                           "--until", "N?", "--type", "6\\n", "--until", "??", "--type", "7\\n", "--until", " 42\n?",
-                          "--type", "X\\n", "--until", "?REDO\n?", "--type", "-5,9\\n", "--until", "READY\n>",
+                          "--type", "X\\n", "--until", "?REDO\n?", "--type", "-5,9\\n", "--until", "READY\n>" + Cursor,
                           "--screen"});
     EXPECT_EQ(ScreenOf(out), Ending({"N? 6", "?? 7", " 42", "? X", "?REDO", "? -5,9", "?EXTRA IGNORED", "-5"}));
 }
@@ -254,7 +255,7 @@ TEST_F(Basic, ErrorsShowTheirCodesAndLine) {
         SCOPED_TRACE(c.Message);
         auto typed = c.Typed;
         typed.back() = "CLS:" + typed.back();
-        const auto screen = ScreenOf(Run({"--type", Typed(typed), "--until", "READY\n>", "--screen"}));
+        const auto screen = ScreenOf(Run({"--type", Typed(typed), "--until", "READY\n>" + Cursor, "--screen"}));
         EXPECT_EQ(screen, Ending({c.Message}));
     }
 }
@@ -262,7 +263,7 @@ TEST_F(Basic, ErrorsShowTheirCodesAndLine) {
 TEST_F(Basic, BreakAndStopCanContinue) {
     const auto out = Run({"--type", Typed({"10 I=I+1:IF I<1000 THEN 10", "20 PRINT \"A\"", "30 STOP", "40 PRINT \"B\"",
                                            "CLS:RUN"}),
-                          "--seconds", "0.3", "--type", "{BREAK}", "--until", "READY\n>", "--type",
+                          "--seconds", "0.3", "--type", "{BREAK}", "--until", "READY\n>" + Cursor, "--type",
                           "CONT\\n", "--until", "BREAK IN 30", "--type", "CONT\\n", "--until", "B\nREADY", "--screen"});
     const auto screen = ScreenOf(out);
     ASSERT_GE(screen.size(), 1u);
@@ -331,4 +332,31 @@ TEST_F(Basic, CloadQuestionComparesAndSaysBad) {
     screen[0].erase(std::min<size_t>(screen[0].size(), 62)); // the tape routines' asterisks
     screen[0].erase(screen[0].find_last_not_of(' ') + 1);
     EXPECT_EQ(screen, Ending({"READY", ">CLOAD?", "READY", ">10 PRINT 2", ">CLOAD?", "BAD"}));
+}
+
+TEST_F(Basic, RunFromALineAndClearForgetVariables) {
+    const auto screen = ScreenOf(Run({"--type",
+                                      Typed({"10 PRINT \"TEN\";A", "20 PRINT \"TWENTY\";A:A=5:CLEAR:PRINT A", "A=3",
+                                             "CLS:RUN 20"}),
+                                      "--until", "READY\n>" + Cursor, "--screen"}));
+    EXPECT_EQ(screen, Ending({"TWENTY 0", " 0"}));
+}
+
+// A machine-language routine POKEd by the program: 0A7Fh fetches the argument,
+// 0A9Ah returns the result; a routine that jumps to 1A19h ends up at READY.
+TEST_F(Basic, UsrRoutinesUseTheFixedEntryPoints) {
+    const auto screen =
+        ScreenOf(Run({"--type",
+                      Typed({"10 DATA 0", "20 POKE 20000,205:POKE 20001,127:POKE 20002,10:POKE 20003,35",
+                             "30 POKE 20004,35:POKE 20005,195:POKE 20006,154:POKE 20007,10",
+                             "40 POKE 16526,32:POKE 16527,78:PRINT USR(5);USR(-3)",
+                             "50 POKE 20000,195:POKE 20001,25:POKE 20002,26:X=USR(0):PRINT \"NOT HERE\"", "CLS:RUN"}),
+                      "--until", "READY\n>" + Cursor, "--screen"}));
+    EXPECT_EQ(screen, Ending({" 7 -1"}));
+}
+
+TEST_F(Basic, SystemStatementShowsTheTapePrompt) {
+    const auto screen = ScreenOf(Run({"--type", Typed({"CLS:SYSTEM"}), "--until", "*?", "--screen"}));
+    ASSERT_FALSE(screen.empty());
+    EXPECT_EQ(screen[0].substr(0, 2), "*?");
 }

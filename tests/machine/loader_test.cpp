@@ -188,3 +188,16 @@ TEST_F(Records, DemoProgramsLoadFromTheStoreToTheirEnd) {
     ExpectMemory({{0x5500, {0x18, 0xFE}}}, "demo 3");
     EXPECT_EQ(images.ImagePos(), static_cast<int32_t>(demo.size()));
 }
+
+TEST(EmbeddedDemonstrations, EachLoadsUpToItsClosingTransferRecord) {
+    tKeyboardState keys;
+    tMemory memory{keys};
+    tImageStore images{EmbeddedImageSource()};
+    for (int n = 2; n <= 5; ++n) {
+        const uint16_t entry = LoadDemoProgram(memory, images, n);
+        EXPECT_GE(entry, 0x4000) << "demonstration " << n << " starts in RAM";
+        EXPECT_EQ(images.ImagePos(), images.ImageSize()) << "demonstration " << n << " read to its last byte";
+        EXPECT_FALSE(images.ImageEnd()) << "demonstration " << n << " ends with its transfer record";
+        EXPECT_NE(memory.Ram[entry], 0x00) << "demonstration " << n << " has code at its entry";
+    }
+}

@@ -1,5 +1,7 @@
 // The execution loop: batch sizes, the steering flags set by a scripted host
 // during hand-overs, and HALT waiting for an event.
+#include <algorithm>
+
 #include "z80_fixture.h"
 
 namespace kelvane {
@@ -73,6 +75,27 @@ TEST(RunLoop, ANewRunAfterTheDebuggerContinuesAtPc) {
     loop.QuitAfter = 2;
     loop.Cpu.Run();
     EXPECT_EQ(loop.PcAtHandOver[1], 0x8000 + 53 + 53);
+}
+
+// A program load or the debugger switch starts Run again inside a hand-over;
+// a quit then unwinds every level without executing anything more.
+TEST(RunLoop, NestedRunsAllReturnOnQuit) {
+    tLoop loop;
+    loop.QuitAfter = 1000;
+    int depth = 0;
+    int maxDepth = 0;
+    loop.Steps = {[&] {
+                      ++depth;
+                      maxDepth = std::max(maxDepth, depth);
+                      loop.Cpu.Run(); // the nested loop's hand-overs are 2, 3, ...
+                      --depth;
+                  },
+                  [] {}, [&] { loop.Control.QuitRequested = true; }};
+    loop.Cpu.Run();
+    EXPECT_EQ(maxDepth, 1);
+    EXPECT_EQ(depth, 0);
+    ASSERT_EQ(loop.PcAtHandOver.size(), 3u);
+    EXPECT_EQ(loop.Cpu.PC, loop.PcAtHandOver[2]) << "no level executes after the quit";
 }
 
 TEST(RunLoop, YieldRequestedDuringAHandOverShortensNoBatch) {

@@ -184,14 +184,17 @@ void TfrmConsole::CreateControls() {
 
     staBar = new tStatusBar(Screen);
     staBar->setGeometry(0, 0, 656, StatusBarHeight);
-    QFont statusFont = font();
+    // The panels' widths were made for a narrow sans-serif face.
+    QFont statusFont(QStringLiteral("Liberation Sans"));
     statusFont.setPixelSize(11);
     staBar->setFont(statusFont);
     staBar->OnDrawPanels = [this](QPainter& painter) { DrawStatusPanels(painter); };
     staBar->OnDoubleClick = [this](int x) { staBarMouseDown(true, x); };
 
     // Only the screen is black; the panels keep the desktop's colours.
-    const QPalette standard = palette();
+    QPalette standard = palette();
+    for (auto role : {QPalette::Window, QPalette::WindowText, QPalette::Mid})
+        standard.setColor(role, standard.color(role)); // explicit, so not inherited from the screen
     QPalette black = standard;
     black.setColor(QPalette::Window, Qt::black);
     Screen->setPalette(black);

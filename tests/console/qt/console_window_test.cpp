@@ -1,0 +1,413 @@
+// The console window under the offscreen platform: size and layout, keys from real
+// key events, the power button, the File menu load, the throttle and the status bar.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QProgressBar>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <fstream>
+#include <functional>
+#include <vector>
+
+#include "console/qt/console_widgets.h"
+#include "console/qt/frm_console.h"
+#include "console/qt/qt_host.h"
+#include "console/screen_geometry.h"
+
+namespace kelvane {
+namespace {
+
+// A desktop host whose hand-overs also run a script, and whose file dialog
+// answers from the test.
+class tScriptedQtHost : public tQtHost {
+public:
+    std::function<void(int handOver)> Script;
+    std::optional<std::string> OpenFileAnswer;
+    std::vector<tFileDialogRequest> OpenRequests;
+    int HandOvers = 0;
+
+    void HandOver() override {
+        tQtHost::HandOver();
+        if (Script) Script(++HandOvers);
+    }
+    std::optional<std::string> ChooseOpenFile(const tFileDialogRequest& request) override {
+        OpenRequests.push_back(request);
+        return OpenFileAnswer;
+    }
+};
+
+class ConsoleWindow : public ::testing::Test {
+protected:
+    ConsoleWindow() : Console(Host, Options()) {}
+
+    static tConsoleOptions Options() {
+        tConsoleOptions options;
+        options.StartMachine = false; // the tests run the machine themselves
+        return options;
+    }
+
+    tMachine& Machine() { return Console.Machine(); }
+    QSize Client() const { return Console.centralWidget()->size(); }
+
+    void Resize(int clientWidth, int clientHeight) {
+        Console.resize(Console.width() + clientWidth - Client().width(),
+                       Console.height() + clientHeight - Client().height());
+        QCoreApplication::processEvents();
+    }
+
+    void Key(QEvent::Type type, int key, quint32 scanCode, const QString& text,
+             Qt::KeyboardModifiers modifiers = Qt::NoModifier, bool autoRepeat = false) {
+        QKeyEvent event(type, key, modifiers, scanCode, 0, 0, text, autoRepeat);
+        QCoreApplication::sendEvent(&Console, &event);
+    }
+    void Press(int key, quint32 scan, const QString& text = {}, Qt::KeyboardModifiers m = Qt::NoModifier) {
+        Key(QEvent::KeyPress, key, scan, text, m);
+    }
+    void Release(int key, quint32 scan, const QString& text = {}, Qt::KeyboardModifiers m = Qt::NoModifier) {
+        Key(QEvent::KeyRelease, key, scan, text, m);
+    }
+    uint8_t Row(uint8_t row) { return Machine().Keyboard.MatrixValue(static_cast<uint16_t>(0x3800 | row)); }
+
+    // Places code at address straight into memory.
+    void Poke(uint16_t address, std::initializer_list<uint8_t> code) {
+        for (uint8_t byte : code) Machine().Memory.Ram[address++] = byte;
+    }
+
+    void Click(QWidget* widget, QEvent::Type type) {
+        const QPointF centre(widget->width() / 2.0, widget->height() / 2.0);
+        QMouseEvent event(type, centre, widget->mapToGlobal(centre), Qt::LeftButton,
+                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(widget, &event);
+    }
+
+    tScriptedQtHost Host;
+    TfrmConsole Console;
+};
+
+TEST_F(ConsoleWindow, OpensAtTheStandardSize) {
+    Console.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Console.windowTitle(), "Kelvane");
+    EXPECT_EQ(Client(), QSize(648, 600));
+    const tVideoGeometry& g = Machine().Memory.Geometry;
+    EXPECT_EQ(g.CellWidth, 10);
+    EXPECT_EQ(g.CellHeight, 33);
+    EXPECT_EQ(g.BlockWidth, 5);
+    EXPECT_EQ(g.BlockHeight, 11);
+    EXPECT_EQ(Console.pnlControl->height(), 45);
+    EXPECT_EQ(Console.staBar->geometry(), QRect(0, 600 - 19, 648, 19));
+    // The grid lies between the panel and the status bar with a 4-pixel border.
+    EXPECT_EQ(g.CellY(0x3C00), 45 + 4);
+    EXPECT_EQ(g.CellY(0x3FFF) + g.CellHeight + 4, Console.staBar->y());
+    // Font: the largest size at which "W" fits a cell, less one point.
+    tQtCanvas& canvas = Console.Canvas();
+    EXPECT_LE(canvas.TextWidth("W"), 10);
+    EXPECT_LE(canvas.TextHeight("W"), 33);
+    canvas.SetFontSize(canvas.FontSize() + 1);
+    EXPECT_LE(canvas.TextWidth("W"), 10);
+    canvas.SetFontSize(canvas.FontSize() + 1);
+    EXPECT_TRUE(canvas.TextWidth("W") > 10 || canvas.TextHeight("W") > 33);
+}
+
+TEST_F(ConsoleWindow, MenusCarryTheirTextsAndStartStates) {
+    const auto menus = Console.menuBar()->actions();
+    ASSERT_EQ(menus.size(), 2);
+    EXPECT_EQ(menus[0]->text(), "File");
+    EXPECT_EQ(menus[1]->text(), "Options");
+    EXPECT_EQ(Console.mnuLoad->text(), "&Run cmd file...");
+    EXPECT_EQ(Console.mnuQuit->text(), "&Quit");
+    EXPECT_EQ(Console.mnuDebugger->text(), "Debugger");
+    EXPECT_EQ(Console.mnuTrs80Key->text(), "Trs-80 Original Keyboard");
+    EXPECT_EQ(Console.mnuWindowsKey->text(), "Windows Settings Keyboard");
+    EXPECT_TRUE(Console.mnuWindowsKey->isChecked());
+    EXPECT_EQ(Console.Keyboard().KeyboardMode, HostLayoutMode);
+    EXPECT_EQ(Console.cmdDebug->toolTip(), "Toggle debugger screen");
+    EXPECT_EQ(Console.Regulator().TargetSpeed, 100);
+}
+
+TEST_F(ConsoleWindow, ResizingSnapsToTheGridAndNarrowingHidesTheScale) {
+    Console.show();
+    QCoreApplication::processEvents();
+    Resize(780, 700);
+    const tVideoGeometry& g = Machine().Memory.Geometry;
+    EXPECT_EQ(g.CellWidth, 12);
+    EXPECT_EQ(g.CellHeight, 39);
+    EXPECT_EQ(Client(), QSize(12 * 64 + 8, 45 + 27 + 39 * 16));
+    EXPECT_EQ(Console.prgSpeed->width(), Client().width() + 8 - 38 - 34 - 7 - 86);
+    EXPECT_EQ(Console.cmdDebug->x(), Client().width() + 8 - 38);
+
+    QList<QWidget*> scale{Console.prgSpeed, Console.pnlThrotle, Console.lblMax, Console.cmdDebug};
+    Resize(200, 300);
+    for (QWidget* control : scale) EXPECT_FALSE(control->isVisible()) << control->metaObject()->className();
+    EXPECT_EQ(g.CellWidth, 2);
+    Resize(648, 600);
+    for (QWidget* control : scale) EXPECT_TRUE(control->isVisible()) << control->metaObject()->className();
+    EXPECT_EQ(Client(), QSize(648, 600));
+}
+
+TEST_F(ConsoleWindow, TrsLayoutKeysActByTheirPosition) {
+    Console.mnuTrs80Key->trigger();
+    ASSERT_EQ(Console.Keyboard().KeyboardMode, TrsLayoutMode);
+    // Shift + A: both keys held, as on the machine's own keyboard.
+    Press(Qt::Key_Shift, 50);
+    Press(Qt::Key_A, 38, "A", Qt::ShiftModifier);
+    EXPECT_EQ(Row(0x01), 0x02);
+    EXPECT_EQ(Row(0x80), 0x01);
+    Release(Qt::Key_A, 38, "A", Qt::ShiftModifier);
+    Release(Qt::Key_Shift, 50);
+    EXPECT_EQ(Machine().Keyboard.KeysDown, 0);
+
+    // A French keyboard's key at the US minus position types ")": the machine sees ":".
+    Press(Qt::Key_ParenRight, 20, ")");
+    EXPECT_EQ(Row(0x20), 0x04);
+    Release(Qt::Key_ParenRight, 20, ")");
+    // The numeric pad types its digits.
+    Press(Qt::Key_7, 79, "7", Qt::KeypadModifier);
+    EXPECT_EQ(Row(0x10), 0x80);
+    Release(Qt::Key_7, 79, "7", Qt::KeypadModifier);
+    EXPECT_EQ(Machine().Keyboard.KeysDown, 0);
+}
+
+TEST_F(ConsoleWindow, HostLayoutKeysTypeTheirCharacters) {
+    // "!" with the host's Shift, released after Shift: nothing sticks.
+    Press(Qt::Key_Shift, 50);
+    Press(Qt::Key_Exclam, 10, "!", Qt::ShiftModifier);
+    EXPECT_EQ(Row(0x10), 0x02);
+    EXPECT_EQ(Row(0x80), 0x01);
+    Release(Qt::Key_Shift, 50, {}, Qt::ShiftModifier);
+    Release(Qt::Key_1, 10, "1");
+    EXPECT_EQ(Machine().Keyboard.KeysDown, 0);
+    EXPECT_EQ(Row(0x10), 0);
+    EXPECT_EQ(Row(0x80), 0);
+
+    // ":" typed with the host's Shift reaches the machine without SHIFT.
+    Press(Qt::Key_Shift, 50);
+    Press(Qt::Key_Colon, 47, ":", Qt::ShiftModifier);
+    EXPECT_EQ(Row(0x20), 0x04);
+    EXPECT_EQ(Row(0x80), 0x00);
+    Release(Qt::Key_Shift, 50, {}, Qt::ShiftModifier);
+    Release(Qt::Key_Semicolon, 47, ";");
+    EXPECT_EQ(Row(0x20), 0x00);
+
+    // Lower case alone; minus gives the machine's "-".
+    Press(Qt::Key_A, 38, "a");
+    EXPECT_EQ(Row(0x01), 0x02);
+    EXPECT_EQ(Row(0x80), 0x00);
+    Release(Qt::Key_A, 38, "a");
+    Press(Qt::Key_Minus, 20, "-");
+    EXPECT_EQ(Row(0x20), 0x20);
+    Release(Qt::Key_Minus, 20, "-");
+    EXPECT_EQ(Machine().Keyboard.KeysDown, 0);
+}
+
+TEST_F(ConsoleWindow, AutoRepeatDoesNotChurnTheMatrix) {
+    Press(Qt::Key_A, 38, "a");
+    for (int i = 0; i < 4; ++i) {
+        Key(QEvent::KeyRelease, Qt::Key_A, 38, "a", Qt::NoModifier, true);
+        EXPECT_EQ(Row(0x01), 0x02) << "repeat " << i;
+        Key(QEvent::KeyPress, Qt::Key_A, 38, "a", Qt::NoModifier, true);
+    }
+    EXPECT_EQ(Machine().Keyboard.KeysDown, 1);
+    Release(Qt::Key_A, 38, "a");
+    EXPECT_EQ(Row(0x01), 0x00);
+}
+
+TEST_F(ConsoleWindow, PowerButtonRestartsAtZeroAndLeavesTheRestAlone) {
+    tZ80& cpu = Machine().Cpu;
+    Poke(0x0000, {0x18, 0xFE});             // JR $
+    Poke(0x4000, {0x3C, 0x03, 0x18, 0xFC}); // INC A ; INC BC ; JR 4000h
+    cpu.PC = 0x4000;
+    cpu.DE = 0x5678;
+    cpu.HL = 0x9ABC;
+    cpu.SP = 0xFF00;
+    cpu.IX = 0x1111;
+
+    struct tSnapshot {
+        uint16_t AF, BC, DE, HL, SP, IX;
+        std::vector<uint8_t> Ram;
+    };
+    std::optional<tSnapshot> atReset;
+    Host.Script = [&](int handOver) {
+        if (handOver == 20) {
+            Click(Console.shpBoutonUp, QEvent::MouseButtonPress);
+            EXPECT_EQ(Console.shpBoutonUp->pos(), Console.shpBoutonDown->pos());
+            EXPECT_FALSE(Machine().Memory.ResetRequest); // pressing alone only moves the cap
+            Click(Console.shpBoutonUp, QEvent::MouseButtonRelease);
+            EXPECT_EQ(Console.shpBoutonUp->pos(), Console.shpBoutonDown->pos() + QPoint(1, 1));
+            atReset = tSnapshot{cpu.AF, cpu.BC, cpu.DE, cpu.HL, cpu.SP, cpu.IX,
+                                {Machine().Memory.Ram.begin(), Machine().Memory.Ram.end()}};
+        }
+        if (handOver == 40) Machine().Control.QuitRequested = true;
+    };
+    cpu.Run();
+    ASSERT_TRUE(atReset);
+    EXPECT_EQ(cpu.PC, 0x0000);
+    EXPECT_EQ(uint16_t(cpu.AF), atReset->AF);
+    EXPECT_EQ(uint16_t(cpu.BC), atReset->BC);
+    EXPECT_NE(atReset->BC, 0); // the program did run before the reset
+    EXPECT_EQ(uint16_t(cpu.DE), atReset->DE);
+    EXPECT_EQ(uint16_t(cpu.HL), atReset->HL);
+    EXPECT_EQ(cpu.SP, atReset->SP);
+    EXPECT_EQ(uint16_t(cpu.IX), atReset->IX);
+    EXPECT_TRUE(std::equal(atReset->Ram.begin(), atReset->Ram.end(), Machine().Memory.Ram.begin()));
+}
+
+// A load module: "K" into the top-left cell, then JR $ at 5005h.
+void WriteProgram(const std::string& path) {
+    const uint8_t module[] = {0x01, 0x09, 0x00, 0x50, 0x3E, 0x4B, 0x32, 0x00, 0x3C, 0x18, 0xFE,
+                              0x02, 0x02, 0x00, 0x50};
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(module), sizeof module);
+}
+
+TEST_F(ConsoleWindow, FileMenuLoadsAndRunsAProgram) {
+    QTemporaryDir dir;
+    const std::string path = (dir.path() + "/hello.cmd").toStdString();
+    WriteProgram(path);
+    Host.OpenFileAnswer = path;
+    // The debugger is switched on while the loaded program runs.
+    Host.Script = [&](int) {
+        if (Machine().Cpu.PC == 0x5005) {
+            Machine().Memory.SetPaused(true);
+            Machine().Control.DebuggerActive = true;
+        }
+    };
+    Console.mnuLoadClick();
+
+    ASSERT_EQ(Host.OpenRequests.size(), 1u);
+    EXPECT_EQ(Host.OpenRequests[0].Title, " Load Into Memory");
+    EXPECT_EQ(Host.OpenRequests[0].Filter,
+              "All files (*.*)|*.*|Memory Image (*.mem)|*.mem|Disk Program (*.cmd, *.trs)|*.cmd;*.trs");
+    EXPECT_EQ(Host.OpenRequests[0].FilterIndex, 3);
+    EXPECT_EQ(Machine().Memory.Ram[0x3C00], 0x4B);
+    EXPECT_EQ(Machine().Cpu.PC, 0x5005);
+    // The debugger keeps what it switched on.
+    EXPECT_TRUE(Machine().Control.DebuggerActive);
+    EXPECT_TRUE(Machine().Memory.Paused());
+}
+
+TEST_F(ConsoleWindow, CancellingTheFileMenuResumesTheProgram) {
+    QTemporaryDir dir;
+    const std::string earlier = (dir.path() + "/hello.cmd").toStdString();
+    WriteProgram(earlier);
+    tZ80& cpu = Machine().Cpu;
+    Poke(0x4000, {0x23, 0x18, 0xFD}); // INC HL ; JR 4000h
+    cpu.PC = 0x4000;
+    cpu.HL = 0;
+    uint16_t atCancel = 0;
+    bool pausedDuringDialog = false;
+    Host.Script = [&](int handOver) {
+        if (handOver == 10) {
+            Host.OpenFileAnswer = std::nullopt;
+            Console.mnuLoadClick();
+            pausedDuringDialog = Host.OpenRequests.size() == 1;
+            atCancel = cpu.HL;
+            EXPECT_FALSE(Machine().Memory.Paused());
+            EXPECT_FALSE(Machine().Control.DebuggerActive);
+        }
+        if (handOver == 30) Machine().Control.QuitRequested = true;
+    };
+    cpu.Run();
+    EXPECT_TRUE(pausedDuringDialog);
+    EXPECT_GT(cpu.HL, atCancel); // went on where it was
+    EXPECT_TRUE(cpu.PC >= 0x4000 && cpu.PC <= 0x4002);
+    EXPECT_NE(Machine().Memory.Ram[0x3C00], 0x4B); // nothing was loaded
+}
+
+TEST_F(ConsoleWindow, ThrottleDragSetsTheTargetSpeed) {
+    Console.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Console.ThrottleToSpeed(), 100); // the handle starts at the target
+    Console.pnlThrotleDragOver(-50);
+    EXPECT_TRUE(Console.pnlInfoSpeed->isVisible());
+    EXPECT_EQ(Console.pnlInfoSpeed->text(), "1x");
+    EXPECT_EQ(Console.pnlInfoSpeed->x(), Console.pnlThrotle->x() - 30);
+    Console.pnlThrotleEndDrag();
+    EXPECT_FALSE(Console.pnlInfoSpeed->isVisible());
+    EXPECT_EQ(Console.Regulator().TargetSpeed, 1);
+
+    Console.pnlThrotleDragOver(Console.width() + 50);
+    EXPECT_EQ(Console.pnlInfoSpeed->text(), "100x");
+    Console.pnlThrotleEndDrag();
+    EXPECT_EQ(Console.Regulator().TargetSpeed, 100);
+
+    // Dragging the handle itself with the mouse.
+    tThrottleHandle* handle = Console.pnlThrotle;
+    const QPoint start = handle->mapToGlobal(QPoint(4, 15));
+    const QPoint middle = Console.prgSpeed->mapToGlobal(QPoint(Console.prgSpeed->width() / 2, 5));
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(4, 15), start, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(handle, &press);
+    QMouseEvent move(QEvent::MouseMove, QPointF(handle->mapFromGlobal(middle)), middle, Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(handle, &move);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(handle->mapFromGlobal(middle)), middle,
+                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(handle, &release);
+    EXPECT_NEAR(Console.Regulator().TargetSpeed, 50, 1);
+}
+
+TEST_F(ConsoleWindow, StatusBarShowsStateAndSwitchesKeyboardOnDoubleClick) {
+    Console.show();
+    QCoreApplication::processEvents();
+    (void)Console.staBar->grab(); // paints, which records the panels
+    const tPanelSpan keyboard = Console.PanelSpans[KeyboardPanel];
+    ASSERT_GT(keyboard.Right, keyboard.Left);
+    EXPECT_GE(keyboard.Left, 120 + 85 + 110 - 2);
+
+    const int x = (keyboard.Left + keyboard.Right) / 2;
+    Console.staBarMouseDown(false, x); // a single click does nothing
+    EXPECT_EQ(Console.Keyboard().KeyboardMode, HostLayoutMode);
+    const QPointF at(x, 8);
+    QMouseEvent twice(QEvent::MouseButtonDblClick, at, Console.staBar->mapToGlobal(at), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(Console.staBar, &twice);
+    EXPECT_EQ(Console.Keyboard().KeyboardMode, TrsLayoutMode);
+    EXPECT_TRUE(Console.mnuTrs80Key->isChecked());
+    Console.staBarMouseDown(true, x);
+    EXPECT_EQ(Console.Keyboard().KeyboardMode, HostLayoutMode);
+    EXPECT_TRUE(Console.mnuWindowsKey->isChecked());
+    // Choosing the item already checked leaves the mode as it is.
+    Console.mnuWindowsKey->trigger();
+    EXPECT_EQ(Console.Keyboard().KeyboardMode, HostLayoutMode);
+}
+
+TEST_F(ConsoleWindow, ScreenShowsWhatVideoMemoryHolds) {
+    Console.show();
+    QCoreApplication::processEvents();
+    tMemory& memory = Machine().Memory;
+    memory.WriteByte(0x3C00 + 64 * 3 + 7, 0xBF); // a full graphics cell
+    memory.WriteByte(0x3C00 + 64 * 3 + 8, 0x57); // "W"
+    const QImage& image = Console.Canvas().Image();
+    const tVideoGeometry& g = memory.Geometry;
+    const int x = g.CellX(0x3C00 + 64 * 3 + 7), y = g.CellY(0x3C00 + 64 * 3 + 7);
+    EXPECT_EQ(image.pixel(x, y), qRgb(255, 255, 255));
+    EXPECT_EQ(image.pixel(x + 9, y + 32), qRgb(255, 255, 255));
+    EXPECT_EQ(image.pixel(x + 10, y), qRgb(0, 0, 0) | 0xFF000000u) << "the glyph box starts black";
+    int lit = 0;
+    for (int dy = 0; dy < 33; ++dy)
+        for (int dx = 0; dx < 10; ++dx) lit += image.pixel(x + 10 + dx, y + dy) != qRgb(0, 0, 0);
+    EXPECT_GT(lit, 10); // the "W" left some white
+}
+
+TEST(QtHost, TurnsDialogFiltersIntoQtFilters) {
+    const std::string filter =
+        "All files (*.*)|*.*|Memory Image (*.mem)|*.mem|Disk Program (*.cmd, *.trs)|*.cmd;*.trs";
+    EXPECT_EQ(tQtHost::QtFilter(filter).toStdString(),
+              "All files (*.*) (*.*);;Memory Image (*.mem) (*.mem);;Disk Program (*.cmd, *.trs) (*.cmd *.trs)");
+    EXPECT_EQ(tQtHost::SelectedFilter(filter, 3).toStdString(), "Disk Program (*.cmd, *.trs) (*.cmd *.trs)");
+}
+
+} // namespace
+} // namespace kelvane
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
