@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QTimer>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <sys/resource.h>
@@ -81,7 +82,7 @@ tRunResult RunConsole(int32_t target, double seconds) {
     QTimer sampler;
     sampler.setInterval(static_cast<int>(WindowSeconds * 1000));
     QObject::connect(&sampler, &QTimer::timeout, [&] {
-        const double now = clock.nsecsElapsed() / 1e9;
+        const double now = static_cast<double>(clock.nsecsElapsed()) / 1e9;
         if (!targetSet && now >= BootSeconds) {
             if (target <= 100)
                 console.SpeedToThrottle(target);
@@ -158,7 +159,7 @@ void BM_Unthrottled(benchmark::State& state) {
         QElapsedTimer clock;
         clock.start();
         const std::string command = runner.string() + " --seconds " + std::to_string(emulated) + " > /dev/null";
-        if (std::system(command.c_str()) == 0) headless = emulated / (clock.nsecsElapsed() / 1e9);
+        if (std::system(command.c_str()) == 0) headless = emulated / (static_cast<double>(clock.nsecsElapsed()) / 1e9);
         state.SetIterationTime(6.0);
     }
     const double desktop = Mean(result.WindowSpeeds, result.WindowSpeeds.size() / 2);
