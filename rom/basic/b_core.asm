@@ -132,16 +132,9 @@ B_PRTINLIN:
         POP HL
         JR B_PRTUNS
 
-; BREAK key state through the system's 028Dh: NZ while BREAK is down.
-B_BRKTEST:
-        PUSH BC
-        PUSH DE
-        PUSH HL
-        CALL 028Dh
-        POP HL
-        POP DE
-        POP BC
-        RET
+; BREAK key state through 028Dh: NZ while BREAK is down. 028Dh changes
+; only AF.
+B_BRKTEST       EQU 028Dh
 
 ; ---------------------------------------------------------------- errors
 B_NFERR:
@@ -488,19 +481,15 @@ _insert:
         JR Z,_done              ; number alone: the line is gone
         PUSH BC                 ; where the new line goes
         LD HL,(B_LINLEN)
-        INC HL
-        INC HL
-        INC HL
-        INC HL                  ; link + number + text
-        PUSH HL
+        LD DE,4                 ; link and number
+        ADD HL,DE
         LD DE,(B_VARTAB)
         ADD HL,DE
         CALL B_CHKMEM
         LD (B_VARTAB),HL        ; new end
-        ; open the gap: move [BC, old end) up by the line size
+        ; open the gap: move [BC, old end) up by the line's size
         EX DE,HL                ; HL = old end, DE = new end
-        POP BC                  ; size (unused count source below)
-        POP BC                  ; insertion point
+        POP BC
         PUSH BC
         PUSH HL
         OR A
@@ -568,6 +557,7 @@ B_NEWSTT:
         LD (B_SAVTXT),HL
         CALL B_BRKTEST
         JP NZ,B_BREAKKEY
+B_NEWSTT2:
         LD A,(HL)
         CP ':'
         JR Z,B_EXECNEXT
@@ -614,9 +604,16 @@ B_EXECSTMT:
         PUSH DE
         JP B_CHRGET             ; the handler starts on the character after the keyword
 
-; BREAK seen between statements: the hook at 400Ch first, then stop.
+; BREAK seen between statements. Its key code (01h) goes through the hook at
+; 400Ch first, as the keyboard driver's does: a hook that changes it (a 17h
+; there makes it 02h) means the key is ignored.
 B_BREAKKEY:
+        PUSH HL
+        LD A,1
         CALL B_BRKHOOK
+        POP HL
+        CP 1
+        JP NZ,B_NEWSTT2
         LD HL,(B_SAVTXT)
 _wait:
         CALL B_BRKTEST          ; let go of BREAK so the prompt does not see it

@@ -1,6 +1,6 @@
 ; Expression evaluator. Every value lands in the accumulator B_FAC with its
 ; type in B_VALTYP (2 integer, 3 string, 4 single, 8 double), as Level II
-; keeps it. Stage 1 computes with 16-bit integers; strings are literals and
+; keeps it. For now it computes with 16-bit integers; strings are literals and
 ; CHR$ results, held as descriptors in a small ring of temporaries.
 ; Each level: in HL = text, out B_FAC/B_VALTYP, HL after the expression.
 
@@ -51,7 +51,7 @@ _bit:
 _single:
         CALL B_CHRGET
 _right:
-        CALL B_CHKNUM           ; stage 1 operands are integers
+        CALL B_CHKNUM           ; operands are integers for now
         PUSH DE                 ; operator index and relational mask
         LD DE,(B_FAC)
         PUSH DE                 ; left operand
@@ -385,27 +385,29 @@ _suffix:
         CP '$'
         JR Z,_typed
         CP '!'
-        JP Z,B_TMERR            ; single and double arrive with stage 2
+        JP Z,B_TMERR            ; no single or double precision yet
         CP '#'
         JP Z,B_TMERR
-        LD E,2                  ; stage 1: untyped names are integers
+        LD E,2                  ; untyped names are integers until floating point
         JR _search
 _typed:
         INC HL
 _search:
         LD A,(HL)
         CP '('
-        JP Z,B_SNERR            ; arrays arrive with stage 2
+        JP Z,B_SNERR            ; no arrays yet
         LD A,E
         LD (B_VALTYP),A
         PUSH HL
         LD HL,(B_VARTAB)
 _entry:
-        PUSH DE
-        LD DE,(B_ARYTAB)
-        CALL B_CPHLDE
-        POP DE
+        LD A,(B_ARYTAB)         ; the end of the simple variables?
+        CP L
+        JR NZ,_more
+        LD A,(B_ARYTAB+1)
+        CP H
         JR Z,_create
+_more:
         LD A,(HL)
         CP E
         JR NZ,_next
@@ -544,7 +546,7 @@ B_FNABS:
         CALL NZ,B_INEG
         JP B_RETINT
 
-; RND(n): 1..n for n >= 1; RND(0) gives 0 until stage 2 brings fractions.
+; RND(n): 1..n for n >= 1; RND(0) gives 0 until there are fractions.
 B_FNRND:
         CALL B_PARENINT
         PUSH HL

@@ -467,7 +467,7 @@ B_LET:
         POP HL
         RET
 _string:
-        ; string variables need string space management: stage 2
+        ; string variables wait for string space management
         JP B_TMERR
 
 ; POKE address, value
@@ -617,7 +617,7 @@ _item:
         CALL B_GETVAR
         LD A,(B_VALTYP)
         CP 3
-        JP Z,B_TMERR            ; string input arrives with string space (stage 2)
+        JP Z,B_TMERR            ; string input waits for string space
         LD (B_INVPTR),DE
         LD (B_TMPTXT),HL
         LD HL,(B_INPTR)

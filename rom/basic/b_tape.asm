@@ -144,9 +144,22 @@ B_TAPEBYTE:
         LD A,(B_TAPEMODE)
         OR A
         JR NZ,_notload
-        CALL B_CHKMEM
+        PUSH HL
+        PUSH DE
+        LD DE,100
+        ADD HL,DE
+        EX DE,HL
+        LD HL,0
+        ADD HL,SP
+        CALL B_CPHLDE
+        POP DE
+        POP HL
+        JR C,_full
         LD (HL),B
         JR _next
+_full:
+        CALL B_SCRATCH          ; no half-loaded program is left behind
+        JP B_OMERR
 _notload:
         DEC A
         JR NZ,_done             ; skipping

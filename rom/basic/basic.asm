@@ -13,7 +13,7 @@
 ;
 ; Values: every expression leaves its value in B_FAC (4121h) and its type in
 ; B_VALTYP (40AFh: 2 integer, 3 string, 4 single, 8 double), as Level II
-; keeps them. This first stage computes with 16-bit integers (?OV beyond
+; keeps them. For now BASIC computes with 16-bit integers (?OV beyond
 ; them); a string is a descriptor (length, address). Operands pass through
 ; B_CHKNUM/B_CHKSTR and the operator table of B_EXPR, which is where the
 ; other numeric types plug in; variables are stored as Level II stores them

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -94,6 +96,15 @@ struct Basic : ::testing::Test {
         return text;
     }
 };
+
+// The first line without the tape routines' asterisks in its last two columns.
+tLines WithoutTapeAsterisks(tLines screen) {
+    if (!screen.empty()) {
+        screen[0].erase(std::min<size_t>(screen[0].size(), 62));
+        screen[0].erase(screen[0].find_last_not_of(' ') + 1);
+    }
+    return screen;
+}
 
 tLines Ending(tLines output) {
     output.push_back("READY");
@@ -327,11 +338,7 @@ TEST_F(Basic, CloadQuestionComparesAndSaysBad) {
     const auto out = Run({"--tape-out", tape, "--tape-in", tape, "--type",
                           Typed({"10 PRINT 1", "CSAVE \"V\"", "CLS", "CLOAD?", "10 PRINT 2", "CLOAD?"}), "--until",
                           "BAD\nREADY\n>" + Cursor, "--screen"});
-    auto screen = ScreenOf(out);
-    ASSERT_FALSE(screen.empty());
-    screen[0].erase(std::min<size_t>(screen[0].size(), 62)); // the tape routines' asterisks
-    screen[0].erase(screen[0].find_last_not_of(' ') + 1);
-    EXPECT_EQ(screen, Ending({"READY", ">CLOAD?", "READY", ">10 PRINT 2", ">CLOAD?", "BAD"}));
+    EXPECT_EQ(WithoutTapeAsterisks(ScreenOf(out)), Ending({"READY", ">CLOAD?", "READY", ">10 PRINT 2", ">CLOAD?", "BAD"}));
 }
 
 TEST_F(Basic, RunFromALineAndClearForgetVariables) {
@@ -359,4 +366,28 @@ TEST_F(Basic, SystemStatementShowsTheTapePrompt) {
     const auto screen = ScreenOf(Run({"--type", Typed({"CLS:SYSTEM"}), "--until", "*?", "--screen"}));
     ASSERT_FALSE(screen.empty());
     EXPECT_EQ(screen[0].substr(0, 2), "*?");
+}
+
+// POKE 16396,23 (a 17h at the BREAK hook 400Ch) keeps BREAK from stopping the
+// program; POKE 16396,201 (RET) gives it back.
+TEST_F(Basic, BreakHookAt400CCanDisableBreak) {
+    const auto screen = ScreenOf(
+        Run({"--type",
+             Typed({"10 POKE 16396,23:FOR I=1 TO 2000:NEXT:POKE 16396,201", "20 PRINT \"ON\":GOTO 20", "CLS:RUN"}),
+             "--seconds", "0.3", "--type", "{BREAK}", "--until", "ON", "--seconds", "0.2", "--type", "{BREAK}",
+             "--until", "READY\n>" + Cursor, "--screen"}));
+    ASSERT_GE(screen.size(), 3u);
+    EXPECT_EQ(screen[screen.size() - 3], "BREAK IN 20"); // the first BREAK, during line 10, was ignored
+}
+
+// A tape whose program never ends (a damaged or truncated file reads as FFh)
+// fills memory: ?OM, and no half-loaded program is left behind.
+TEST_F(Basic, CloadOfADamagedTapeEndsInOutOfMemoryWithNoProgram) {
+    tBytes tape(255, 0x00);
+    tape.insert(tape.end(), {0xA5, 0xD3, 0xD3, 0xD3, 'A', 0x00, 0x43, 0x0A, 0x00, 0xB2, 0x20});
+    const auto file = dir.Write("bad.bas", tape).string();
+    const auto screen = WithoutTapeAsterisks(
+        ScreenOf(Run({"--tape-in", file, "--type", Typed({"10 PRINT 1", "CLS:CLOAD"}), "--until", "READY\n>" + Cursor,
+                      "--type", Typed({"LIST"}), "--until", "LIST\nREADY\n>" + Cursor, "--screen"})));
+    EXPECT_EQ(screen, Ending({"?OM ERROR", "READY", ">LIST"}));
 }

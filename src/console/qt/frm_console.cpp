@@ -94,6 +94,11 @@ TfrmConsole::TfrmConsole(tQtHost& host, tConsoleOptions options, QWidget* parent
     const int menuHeight = menuBar()->sizeHint().height();
     Screen->setGeometry(0, menuHeight, ClientWidthFor(geometry.CellWidth), ClientHeightFor(geometry));
     resize(Screen->width(), Screen->height() + menuHeight);
+    // Let the window manager offer only the sizes the grid snaps to (even cell
+    // widths, cell heights in steps of three); the resize handler snaps anyway.
+    setBaseSize(2 * ScreenBorder, geometry.TopMargin + geometry.BottomMargin + menuHeight);
+    setSizeIncrement(2 * 64, 3 * 16);
+    if (const QScreen* display = screen()) move(display->availableGeometry().center() - rect().center());
 
     Init = InitMachine(machine, Options.RomFiles);
 
@@ -110,6 +115,7 @@ TfrmConsole::TfrmConsole(tQtHost& host, tConsoleOptions options, QWidget* parent
 TfrmConsole::~TfrmConsole() {
     // The machine goes first: the processor, then the address space.
     if (timVideoRefresh) timVideoRefresh->stop();
+    Screen->OnResize = nullptr; // the screen widget outlives the canvas it shows
     KeyMapping.reset();
     SpeedRegulator.reset();
     MachinePtr.reset();

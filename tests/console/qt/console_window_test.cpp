@@ -172,6 +172,11 @@ TEST_F(ConsoleWindow, TrsLayoutKeysActByTheirPosition) {
     EXPECT_EQ(Row(0x10), 0x80);
     Release(Qt::Key_7, 79, "7", Qt::KeypadModifier);
     EXPECT_EQ(Machine().Keyboard.KeysDown, 0);
+    // Tab does not move the focus: it is a key (one the machine lacks), and counts.
+    Press(Qt::Key_Tab, 23, "\t");
+    EXPECT_EQ(Machine().Keyboard.KeysDown, 1);
+    Release(Qt::Key_Tab, 23, "\t");
+    EXPECT_EQ(Machine().Keyboard.KeysDown, 0);
 }
 
 TEST_F(ConsoleWindow, HostLayoutKeysTypeTheirCharacters) {
@@ -392,6 +397,21 @@ TEST_F(ConsoleWindow, ScreenShowsWhatVideoMemoryHolds) {
     for (int dy = 0; dy < 33; ++dy)
         for (int dx = 0; dx < 10; ++dx) lit += image.pixel(x + 10 + dx, y + dy) != qRgb(0, 0, 0);
     EXPECT_GT(lit, 10); // the "W" left some white
+
+    // Another font colour (the screen saver's dim grey) renders the glyphs anew.
+    memory.ConsoleFontColour = 0x696969;
+    memory.DrawCell(0x3C00 + 64 * 3 + 8, 0x57, Console.Canvas());
+    int grey = 0, white = 0;
+    for (int dy = 0; dy < 33; ++dy) {
+        for (int dx = 0; dx < 10; ++dx) {
+            const QRgb pixel = image.pixel(x + 10 + dx, y + dy);
+            white += pixel == qRgb(255, 255, 255);
+            grey += pixel != qRgb(0, 0, 0);
+            EXPECT_LE(qRed(pixel), 0x69);
+        }
+    }
+    EXPECT_EQ(white, 0);
+    EXPECT_GT(grey, 10);
 }
 
 TEST(QtHost, TurnsDialogFiltersIntoQtFilters) {
