@@ -14,22 +14,21 @@
 int main(int argc, char* argv[]) {
     using namespace kelvane;
     const std::vector<std::string> parameters(argv + 1, argv + argc);
-    const tStartup startup = DecideStartup(parameters);
+    tSingleInstanceLock lock; // held until the program ends
+    const tStartupGate gate = PassStartupGate(parameters, lock, ProcessEnvironment());
+    if (!gate.Message.empty()) std::cerr << gate.Message << '\n';
+    if (gate.EndNow) return gate.ExitStatus;
+    const tStartup& startup = gate.Startup;
 
     switch (startup.Mode) {
-    case tRunMode::Configuration: return 0; // nothing to configure
     case tRunMode::PasswordChange:
     case tRunMode::Preview:
         std::cerr << "kelvane: this screen-saver mode is not available\n";
         return 0;
+    case tRunMode::Configuration:
     case tRunMode::Normal:
     case tRunMode::Saver: break;
     }
-
-    tSingleInstanceLock lock;
-    if (startup.SingleInstance &&
-        lock.Acquire(SingleInstanceLockPath(ProcessEnvironment())) == tSingleInstanceLock::tResult::HeldElsewhere)
-        return 0; // another instance started with a parameter is running
 
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kelvane"));

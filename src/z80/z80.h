@@ -93,7 +93,7 @@ public:
 
     void Run();         // execution loop; returns when QuitRequested or DebuggerActive
     void ResetAndRun(); // PC = 0000h, then Run
-    void Delay();       // does nothing observable; slows the loops down
+    void Delay() { A() = A(); } // does nothing observable; slows the loops down
 
     tMemory& Memory;
     tRunControl& Control;
