@@ -2,6 +2,7 @@
 // StepInstruction as the execution loops do.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -85,14 +86,19 @@ const std::vector<uint8_t> BlockMoveLoop = {
 
 constexpr int StepsPerIteration = 1000;
 
+// MIPS counts per second of this thread's CPU time, which other processes on
+// a shared machine do not inflate; MIPS_wall counts per elapsed second.
 void RunSteps(benchmark::State& state, tBenchMachine& m) {
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         for (int i = 0; i < StepsPerIteration; ++i) m.Cpu.StepInstruction();
         m.Control.CycleCount = 0; // as the speed regulator does
     }
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
     benchmark::DoNotOptimize(m.Cpu.AF.Word);
-    state.counters["MIPS"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * StepsPerIteration / 1e6, benchmark::Counter::kIsRate);
+    const double millions = static_cast<double>(state.iterations()) * StepsPerIteration / 1e6;
+    state.counters["MIPS"] = benchmark::Counter(millions, benchmark::Counter::kIsRate);
+    state.counters["MIPS_wall"] = millions / elapsed.count();
 }
 
 void BM_MixedWorkload(benchmark::State& state) {

@@ -132,9 +132,26 @@ B_PRTINLIN:
         POP HL
         JR B_PRTUNS
 
-; BREAK key state through 028Dh: NZ while BREAK is down. 028Dh changes
-; only AF.
-B_BRKTEST       EQU 028Dh
+; BREAK key state through 028Dh: NZ while BREAK is down. Before that,
+; SHIFT @ holds the program (and LIST) until another key is pressed. Only
+; AF changes.
+B_KBROW0        EQU 3801h       ; keyboard row 0: bit 0 is @
+B_KBSHIFT       EQU 3880h       ; keyboard row 7: bit 0 is SHIFT
+B_BRKTEST:
+        LD A,(B_KBSHIFT)
+        RRA
+        JP NC,028Dh
+        LD A,(B_KBROW0)
+        RRA
+        JP NC,028Dh
+_held:
+        LD A,(B_KBROW0)         ; @ up first: the driver reports only a new key
+        RRA
+        JR C,_held
+        PUSH DE
+        CALL 0049h
+        POP DE
+        JP 028Dh
 
 ; ---------------------------------------------------------------- errors
 B_NFERR:
@@ -218,6 +235,8 @@ B_COLD:
         LD (B_STRFREE),HL
         LD HL,B_PROGSTART
         LD (B_TXTTAB),HL
+        LD HL,B_FCERR           ; USR before a routine is set: ?FC, not a reset
+        LD (B_USRADR),HL
         CALL B_SCRATCH
         JR B_READY
 
@@ -620,8 +639,19 @@ _wait:
         JR NZ,_wait
 ; Stop with "BREAK IN nnnnn"; HL is where CONT resumes.
 B_STOPAT:
+        CALL B_KEEPCONT
+        CALL B_CRIFNEEDED
+        LD HL,B_MSGBREAK
+        CALL B_PRTSZ
+        CALL B_PRTINLIN
+        CALL B_CRLF
+        JP B_READY
+
+; What CONT needs: the text at HL, the caller's stack and the line. A
+; direct-mode line leaves nothing to continue: the buffer is retyped.
+B_KEEPCONT:
         LD (B_CONTPTR),HL
-        LD HL,0
+        LD HL,2
         ADD HL,SP
         LD (B_CONTSP),HL
         LD HL,(B_CURLIN)
@@ -629,17 +659,11 @@ B_STOPAT:
         LD A,H
         AND L
         INC A
-        JR NZ,_prog
-        LD H,A                  ; direct mode: nothing to continue
+        RET NZ
+        LD H,A
         LD L,A
         LD (B_CONTPTR),HL
-_prog:
-        CALL B_CRIFNEEDED
-        LD HL,B_MSGBREAK
-        CALL B_PRTSZ
-        CALL B_PRTINLIN
-        CALL B_CRLF
-        JP B_READY
+        RET
 
 ; The program ran off its last line.
 B_ENDPRG:

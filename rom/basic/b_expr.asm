@@ -13,6 +13,10 @@ B_EVAL:
 B_EXPR:
         PUSH BC
         CALL B_OPERAND
+        POP BC
+; The operators binding tighter than B after an operand already in B_FAC.
+B_EXPRTAIL:
+        PUSH BC
 _loop:
         CALL B_CHRGOT
         SUB TK_PLUS
@@ -165,14 +169,34 @@ _plus:
         JR B_OPERAND
 _neg:
         CALL B_CHRGET           ; minus takes a power: -2^2 is -4
+        JR C,_negconst
         LD B,7
         CALL B_CHKSTK
         CALL B_EXPR
+_negate:
         CALL B_CHKNUM
         PUSH HL
         LD HL,(B_FAC)
         CALL B_INEG
         JP B_RETINT
+_negconst:                      ; -32768 is a constant although 32768 is not
+        CALL B_UNSCONST
+        CP TK_POW
+        JR Z,_negpow
+        PUSH HL
+        LD HL,0
+        OR A
+        SBC HL,DE
+        JR Z,_negok             ; -0
+        BIT 7,H
+        JP Z,B_OVERR            ; the magnitude was above 32768
+_negok:
+        JP B_RETINT
+_negpow:                        ; -n^m is -(n^m)
+        CALL B_NUMCHK
+        LD B,7
+        CALL B_EXPRTAIL
+        JR _negate
 
 ; JP here with the text pointer on the stack: B_FAC = HL, HL = text, return.
 B_RETINT:
@@ -284,6 +308,18 @@ _strvar:
 
 ; Decimal constant at HL -> B_FAC (integer; ?OV above 32767).
 B_NUMCONST:
+        CALL B_UNSCONST
+; B_FAC = DE, ?OV unless it is 0-32767.
+B_NUMCHK:
+        BIT 7,D
+        JP NZ,B_OVERR
+        EX DE,HL
+        CALL B_SETINT
+        EX DE,HL
+        RET
+
+; Decimal digits at HL -> DE (0-65535, ?OV beyond); then as B_CHRGET.
+B_UNSCONST:
         LD DE,0
 _digit:
         SUB '0'
@@ -302,15 +338,10 @@ _digit:
         LD D,0
         ADD HL,DE
         JR C,_ov
-        BIT 7,H
-        JR NZ,_ov
         EX DE,HL
         POP HL
         CALL B_CHRGET
         JR C,_digit
-        EX DE,HL
-        CALL B_SETINT
-        EX DE,HL
         RET
 _ov:
         JP B_OVERR
@@ -388,7 +419,7 @@ _suffix:
         JP Z,B_TMERR            ; no single or double precision yet
         CP '#'
         JP Z,B_TMERR
-        LD E,2                  ; untyped names are integers until floating point
+        LD E,4                  ; untyped names are singles, as in Level II
         JR _search
 _typed:
         INC HL
@@ -397,6 +428,10 @@ _search:
         CP '('
         JP Z,B_SNERR            ; no arrays yet
         LD A,E
+        CP 4                    ; until floating point a single holds an
+        JR NZ,_valtyp           ; integer in its first two bytes; its own
+        LD A,2                  ; entry keeps A apart from A%
+_valtyp:
         LD (B_VALTYP),A
         PUSH HL
         LD HL,(B_VARTAB)
@@ -473,7 +508,8 @@ _nomove:
         ADD HL,BC
         LD (B_ARYTAB),HL
         POP HL                  ; the new entry
-        LD A,(B_VALTYP)
+        LD A,C
+        SUB 3                   ; its type is its value's size
         LD (HL),A
         POP BC
         INC HL

@@ -5,12 +5,7 @@
 ; END: stop quietly; CONT may continue after it.
 B_END:
         POP BC                  ; not back to the statement loop
-        LD (B_CONTPTR),HL
-        LD HL,0
-        ADD HL,SP
-        LD (B_CONTSP),HL
-        LD HL,(B_CURLIN)
-        LD (B_CONTLIN),HL
+        CALL B_KEEPCONT
         JP B_READY
 
 ; STOP: "BREAK IN nnnnn".
@@ -311,7 +306,9 @@ _found:
         EX DE,HL
         LD D,B
         LD E,C
-        CALL B_IADD             ; variable + step
+        OR A
+        ADC HL,DE               ; variable + step
+        JP PE,_over             ; past every integer: past the limit too
         EX DE,HL
         POP HL
         LD (HL),D
@@ -350,6 +347,9 @@ _decide:
         LD H,(HL)
         LD L,A
         JP B_NEWSTT
+_over:
+        POP HL
+        POP HL
 _done:
         LD HL,B_FORSIZE
         ADD HL,SP
@@ -710,9 +710,6 @@ _digit:
         JR C,_big
         EX DE,HL
         POP HL
-        BIT 7,D
-        SCF
-        RET NZ                  ; too big
         INC HL
         LD A,(HL)
         CALL _isdigit
@@ -724,15 +721,27 @@ _digit:
         SCF
         RET NZ
 _ok:
-        OR A
         INC B
+        JR Z,_minus
+        BIT 7,D                 ; at most 32767
+        SCF
         RET NZ
+        CCF
+        RET
+_minus:                         ; at most 32768
         PUSH HL
-        EX DE,HL
-        CALL B_INEG
+        LD HL,0
+        OR A
+        SBC HL,DE
         EX DE,HL
         POP HL
-        OR A
+        LD A,D
+        OR E
+        RET Z                   ; -0
+        BIT 7,D
+        SCF
+        RET Z                   ; the magnitude was above 32768
+        CCF
         RET
 _big:
         POP HL

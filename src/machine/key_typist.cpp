@@ -3,6 +3,8 @@
 #include <array>
 #include <utility>
 
+#include "common/strings.h"
+
 namespace kelvane {
 
 namespace {
@@ -17,7 +19,13 @@ constexpr std::array<std::pair<std::string_view, tMachineKey>, 7> NamedKeys{{
     {"RIGHT", RightKey},
 }};
 
-std::string NoKeyFor(char c) { return std::string{"the machine has no key for '"} + c + "'"; }
+// A byte that is not printable ASCII (a control character, a piece of UTF-8) is
+// named by its code, so the message stays readable.
+std::string NoKeyFor(char c) {
+    const auto code = static_cast<unsigned char>(c);
+    if (code < 0x20 || code >= 0x7F) return "the machine has no key for the character code " + HexByte(code) + "h";
+    return std::string{"the machine has no key for '"} + c + "'";
+}
 
 // Host key code recorded with a held key: SHIFT as the host's shift code, other keys
 // by their place in the matrix, so that no two keys share a code.
@@ -49,7 +57,7 @@ std::variant<std::vector<tMachineKey>, std::string> ParseTypedText(std::string_v
                     keys.push_back(key);
                     found = true;
                 }
-            if (!found) return "unknown key name " + std::string{text.substr(i, close == std::string_view::npos ? 1 : close - i + 1)} +
+            if (!found) return "unknown key name " + std::string{text.substr(i, close == std::string_view::npos ? close : close - i + 1)} +
                                " (known: {ENTER} {BREAK} {CLEAR} {UP} {DOWN} {LEFT} {RIGHT})";
             i = close;
             continue;

@@ -1,5 +1,8 @@
 #include "machine/runner.h"
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <iterator>
@@ -30,14 +33,25 @@ std::string Quoted(std::string_view text) {
     return quoted;
 }
 
-std::optional<std::vector<uint8_t>> ReadWholeFile(const std::string& name) {
+// The first bytes of a file, at most limit of them: a memory image longer than the
+// space above its address, or a device that never ends, is read only as far as it fits.
+std::optional<std::vector<uint8_t>> ReadFileStart(const std::string& name, size_t limit) {
     std::error_code error;
     if (std::filesystem::is_directory(name, error)) return std::nullopt;
     std::ifstream in{name, std::ios::binary};
     if (!in) return std::nullopt;
-    std::vector<uint8_t> bytes{std::istreambuf_iterator<char>{in}, std::istreambuf_iterator<char>{}};
+    std::vector<uint8_t> bytes(limit);
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(limit));
     if (in.bad()) return std::nullopt;
+    bytes.resize(static_cast<size_t>(in.gcount()));
     return bytes;
+}
+
+// Asks without opening: reading even one byte of a pipe (a tape given as <(...))
+// would take it from the loader that opens the file next.
+bool CanRead(const std::string& name) {
+    std::error_code error;
+    return !std::filesystem::is_directory(name, error) && ::access(name.c_str(), R_OK) == 0;
 }
 
 std::vector<std::string_view> Lines(std::string_view text) {
@@ -172,10 +186,22 @@ std::optional<std::string> tRunner::ChooseSaveFile(const tFileDialogRequest&) {
 
 std::optional<std::string> tRunner::ChooseOpenFile(const tFileDialogRequest&) {
     if (!TapeIn) Err << "kelvane-run: cassette load cancelled (no --tape-in given)\n";
+    // The trap itself reports the file; here it only decides the exit status.
+    else if (!CanRead(*TapeIn)) TapeUnreadable = true;
     return TapeIn;
 }
 
-void tRunner::ReportError(std::string_view text) { Err << "kelvane-run: " << text << '\n'; }
+// The machine goes on after a cassette failure, but the run has failed.
+void tRunner::ReportError(std::string_view text) {
+    Err << "kelvane-run: " << text << '\n';
+    AnyFailure = true;
+}
+
+int tRunner::ExitStatus(int status) const {
+    if (status == ExitUsage || TapeUnreadable) return ExitUsage;
+    if (status == ExitActionFailed || AnyFailure) return ExitActionFailed;
+    return ExitSuccess;
+}
 
 double tRunner::NowSeconds() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -186,7 +212,7 @@ int tRunner::LoadModule(const std::string& file) {
         Err << "kelvane-run: --load: " << Quoted(file) << " is not a load module (.cmd or .trs)\n";
         return ExitUsage;
     }
-    if (!ReadWholeFile(std::string{TrimBlanks(file)})) {
+    if (!CanRead(std::string{TrimBlanks(file)})) {
         Err << "kelvane-run: cannot read " << Quoted(file) << '\n';
         return ExitUsage;
     }
@@ -195,13 +221,13 @@ int tRunner::LoadModule(const std::string& file) {
 }
 
 int tRunner::CopyMemoryImage(const tAction& action) {
-    const auto bytes = ReadWholeFile(action.Text);
+    auto& ram = TheMachine.Memory.Ram;
+    const auto bytes = ReadFileStart(action.Text, ram.size() - action.Address);
     if (!bytes) {
         Err << "kelvane-run: cannot read " << Quoted(action.Text) << '\n';
         return ExitUsage;
     }
-    auto& ram = TheMachine.Memory.Ram;
-    for (size_t i = 0; i < bytes->size() && action.Address + i < ram.size(); ++i) ram[action.Address + i] = (*bytes)[i];
+    std::copy(bytes->begin(), bytes->end(), ram.begin() + action.Address);
     return ExitSuccess;
 }
 
@@ -248,10 +274,10 @@ void tRunner::PrintDump(uint16_t address, uint32_t length) {
 }
 
 int tRunner::PrintDisassembly(uint16_t address, uint32_t count) {
+    if (count == 0) return ExitSuccess;
     uint16_t next = address;
     std::string addresses, bytes, texts;
     TheMachine.Disassembler.Disassemble(next, static_cast<int>(count), addresses, bytes, texts, false);
-    if (count == 0) return ExitSuccess;
     const auto a = Lines(addresses), b = Lines(bytes), t = Lines(texts);
     for (size_t i = 0; i < a.size() && i < b.size() && i < t.size(); ++i)
         Out << a[i] << "  " << b[i] << "  " << t[i] << '\n';
@@ -289,8 +315,8 @@ int RunHeadless(std::span<const std::string> arguments, const std::filesystem::p
     tRunner runner{out, err};
     if (const int status = runner.Start(options.Rom, programDir); status != ExitSuccess) return status;
     for (const auto& action : options.Actions)
-        if (const int status = runner.Do(action); status != ExitSuccess) return status;
-    return runner.Failed() ? ExitActionFailed : ExitSuccess;
+        if (const int status = runner.Do(action); status != ExitSuccess) return runner.ExitStatus(status);
+    return runner.ExitStatus(ExitSuccess);
 }
 
 } // namespace kelvane

@@ -40,6 +40,10 @@ public:
     // fails ends the run at once, except --asm, which only marks the run as failed).
     int Do(const tAction& action);
     bool Failed() const { return AnyFailure; }
+    // The status to end with after an action gave status: an action that failed
+    // (--asm, a cassette file that could not be written) makes it 1, a --tape-in
+    // file that could not be read 2, as if it had been named in an action.
+    int ExitStatus(int status) const;
 
     tMachine& Machine() { return TheMachine; }
     int64_t EmulatedCycles() const { return Cycles + Control().CycleCount; }
@@ -89,6 +93,7 @@ private:
 
     std::optional<std::string> TapeOut, TapeIn;
     bool AnyFailure = false;
+    bool TapeUnreadable = false;
 };
 
 } // namespace kelvane

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 #include "machine/key_typist.h"
 
@@ -80,19 +81,34 @@ tResult TypedTextValue(tActionKind kind, std::string_view option, std::string_vi
     return MakeAction(kind, value);
 }
 
-tResult NumberValue(tActionKind kind, std::string_view option, std::string_view value) {
+// Emulated seconds are counted in cycles, which must fit a 64-bit count with room to
+// spare; a billion seconds is over thirty years of the machine's time.
+constexpr double MaxSeconds = 1e9;
+// Slower than this the machine does nothing useful, and the pauses between hand-overs
+// would grow without bound.
+constexpr double MinSpeed = 0.001;
+
+tResult NumberInRange(tActionKind kind, std::string_view option, std::string_view value, bool zeroAllowed,
+                      double low, double high, std::string_view range) {
     const auto number = ParseNumber(value);
-    if (!number) return Error(option, "needs a number of 0 or more, not \"" + std::string{value} + "\"");
+    if (!number || (!zeroAllowed && *number == 0) || *number < low || *number > high)
+        return Error(option, "needs a number " + std::string{range} + ", not \"" + std::string{value} + "\"");
     tAction action = MakeAction(kind);
     action.Number = *number;
     return action;
 }
 
-tResult PositiveNumberValue(tActionKind kind, std::string_view option, std::string_view value) {
-    auto result = NumberValue(kind, option, value);
-    if (auto* action = std::get_if<tAction>(&result); action && action->Number <= 0)
-        return Error(option, "needs a number above 0, not \"" + std::string{value} + "\"");
-    return result;
+tResult SecondsValue(tActionKind kind, std::string_view option, std::string_view value) {
+    return NumberInRange(kind, option, value, true, 0, MaxSeconds, "from 0 to 1000000000");
+}
+
+tResult TimeoutValue(tActionKind kind, std::string_view option, std::string_view value) {
+    return NumberInRange(kind, option, value, false, 0, MaxSeconds, "above 0 and up to 1000000000");
+}
+
+tResult SpeedValue(tActionKind kind, std::string_view option, std::string_view value) {
+    return NumberInRange(kind, option, value, false, MinSpeed, std::numeric_limits<double>::max(),
+                         "of 0.001 or more");
 }
 
 tResult FileAtAddressValue(tActionKind kind, std::string_view option, std::string_view value) {
@@ -144,9 +160,9 @@ constexpr std::array<tOptionRule, 14> OptionRules{{
     {"--load", tActionKind::Load, FileValue, true},
     {"--mem", tActionKind::Mem, FileAtAddressValue, true},
     {"--type", tActionKind::Type, TypedTextValue, true},
-    {"--seconds", tActionKind::Seconds, NumberValue, true},
+    {"--seconds", tActionKind::Seconds, SecondsValue, true},
     {"--until", tActionKind::Until, ScreenTextValue, true},
-    {"--timeout", tActionKind::Timeout, PositiveNumberValue, false},
+    {"--timeout", tActionKind::Timeout, TimeoutValue, false},
     {"--tape-out", tActionKind::TapeOut, FileValue, false},
     {"--tape-in", tActionKind::TapeIn, FileValue, false},
     {"--screen", tActionKind::Screen, nullptr, true},
@@ -154,7 +170,7 @@ constexpr std::array<tOptionRule, 14> OptionRules{{
     {"--dump", tActionKind::Dump, DumpValue, true},
     {"--disasm", tActionKind::Disasm, DisasmValue, true},
     {"--asm", tActionKind::Asm, AsmValue, true},
-    {"--speed", tActionKind::Speed, PositiveNumberValue, false},
+    {"--speed", tActionKind::Speed, SpeedValue, false},
 }};
 
 } // namespace
@@ -237,11 +253,14 @@ Machine:
 
 Running (emulated time: one second is 1,769,912 clock cycles):
   --type TEXT           type TEXT on the keyboard, holding each key 50 ms and
-                        leaving 100 ms between keys; escapes: \n ENTER, \\ a
-                        backslash, {ENTER} {BREAK} {CLEAR} {UP} {DOWN} {LEFT}
-                        {RIGHT}; letters are typed without SHIFT (the machine is
-                        upper case), !"#$%&'()*+<=>? with SHIFT
-  --seconds N           run N emulated seconds (fractions allowed)
+                        leaving 100 ms between keys; escapes: \n ENTER,
+                        {ENTER} {BREAK} {CLEAR} {UP} {DOWN} {LEFT} {RIGHT}, and
+                        \\ a backslash, which this machine has no key for (a
+                        character without a key is a usage error); letters are
+                        typed without SHIFT (the machine is upper case),
+                        !"#$%&'()*+<=>? with SHIFT
+  --seconds N           run N emulated seconds (fractions allowed, at most
+                        1000000000)
   --until TEXT          run until TEXT appears on the screen; if it has not
                         appeared within the timeout, print the screen to
                         standard error and exit with status 1; the screen's
@@ -249,13 +268,15 @@ Running (emulated time: one second is 1,769,912 clock cycles):
                         \n in TEXT matches a line break ('READY\n>')
   --timeout N           emulated seconds the following --until actions wait at
                         most (default 30)
-  --speed N             hold N times the real machine's speed (default: as fast
-                        as possible)
+  --speed N             hold N times the real machine's speed, N 0.001 or more
+                        (default: as fast as possible)
 
 Cassette (the ROM's CSAVE and CLOAD):
   --tape-out FILE       answer the cassette save dialog with FILE
   --tape-in FILE        answer the cassette load dialog with FILE
-                        without these a save or load is cancelled
+                        without these a save or load is cancelled; a save
+                        appends .bas to a FILE whose fourth character from the
+                        end is not a "." (prog becomes prog.bas)
 
 Output (standard output):
   --screen              the screen: 16 lines of 64 characters; block graphics
@@ -273,8 +294,10 @@ Output (standard output):
   --version             show the version
 
 Exit status: 0 when every action succeeded, 1 when an action failed (an
---until timed out, an --asm text did not assemble), 2 for a usage error or a
-file that cannot be read.
+--until timed out, an --asm text did not assemble, a cassette file could not
+be written), 2 for a usage error or a file that cannot be read (a --tape-in
+file included). After a cassette failure the machine runs on and the
+remaining actions are still carried out.
 
 Examples:
   kelvane-run --until 'MEMORY SIZE?' --type '\n' --until '>' \

@@ -98,8 +98,8 @@ void tCassetteTrap::OpenForSaving() {
         Silent = true; // a cancelled save saves nothing
         return;
     }
-    LastSaveName = *chosen;
     const std::string name = CassetteSaveName(*chosen);
+    LastSaveName = name; // the dialog keeps the completed name for the next save
     CassetteFile.reset(std::fopen(name.c_str(), "wb"));
     if (!CassetteFile) {
         const int error = errno;

@@ -59,7 +59,7 @@ private:
     std::unique_ptr<std::FILE, tCloseFile> CassetteFile;
     tFileMode Mode = tFileMode::None;
     std::string FileName;     // the file open now, for messages
-    std::string LastSaveName; // the save dialog offers the name chosen last
+    std::string LastSaveName; // the save dialog offers the name saved to last
     bool Silent = false;      // cancelled: no file and no complaint until motor off
     bool Reported = false;
 };

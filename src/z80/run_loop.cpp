@@ -11,8 +11,10 @@ void tZ80::ResetAndRun() {
 
 void tZ80::Run() {
     SeedRandom();
-    // HALT also stopped the hand-overs; a new run undoes both.
-    if (Halted) Memory.NoYield = false;
+    // HALT also stopped the hand-overs; a new run undoes both. NoYield is
+    // cleared even when Halted is already clear (the debugger clears Halted
+    // itself): a run that started with NoYield set would never hand over.
+    Memory.NoYield = false;
     Halted = false;
     Memory.ResetRequest = false;
     StepInstruction();
@@ -46,13 +48,12 @@ void tZ80::Run() {
             Memory.YieldRequest = false;
         }
 
+        // The power button also wakes a halted processor.
         if (Memory.ResetRequest) {
             PC = 0x0000;
             Memory.ResetRequest = false;
-            if (Halted) {
-                Halted = false;
-                Memory.NoYield = false;
-            }
+            Halted = false;
+            Memory.NoYield = false;
         }
     }
 }

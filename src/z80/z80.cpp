@@ -21,8 +21,6 @@ tZ80::tZ80(tMemory& memory, tRunControl& control, tHost& host, tCassettePort& ca
 
 void tZ80::OpDefault() { ++PC; }
 
-// Kept out of line so that the loops' delay calls cost a real call.
-
 // LD A,R has no refresh counter behind it: it draws from a small xorshift
 // generator seeded from the clock at every Run.
 void tZ80::SeedRandom() {

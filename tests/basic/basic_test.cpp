@@ -204,6 +204,9 @@ TEST_F(Basic, StatementFamiliesPrintExactly) {
          {"10 FOR I=1 TO 3:PRINT I;:NEXT", "20 FOR J=10 TO 1 STEP -3:PRINT J;:NEXT J",
           "30 FOR I=1 TO 2:FOR J=1 TO 2:PRINT I*10+J;:NEXT J,I", "40 PRINT"},
          {" 1  2  3  10  7  4  1  11  12  21  22"}},
+        {"for up to the ends of the integers",
+         {"10 FOR I=32766 TO 32767:PRINT I;:NEXT", "20 FOR I=-32767 TO -32768 STEP -1:PRINT I;:NEXT:PRINT \"OK\""},
+         {" 32766  32767 -32767 -32768 OK"}},
         {"gosub on",
          {"10 GOSUB 100:PRINT \"B\"", "20 ON 2 GOSUB 100,200", "30 ON 3 GOTO 100,200", "40 ON 1 GOTO 60",
           "50 PRINT \"NO\"", "60 END", "100 PRINT \"A\";:RETURN", "200 PRINT \"C\";:RETURN"},
@@ -226,6 +229,9 @@ TEST_F(Basic, StatementFamiliesPrintExactly) {
          {"10 SET(0,0):SET(3,2):RESET(0,0):A=PEEK(15360):B=PEEK(15361)",
           "20 PRINT @ 128,A;B;POINT(3,2);POINT(2,2);POINT(127,47)"},
          {CellText(0x80) + CellText(0xA0), "", " 128  160 -1  0  0"}},
+        {"smallest integer and typed names",
+         {"10 A=-32768:B=- 32768:PRINT A;B;A OR 1;-2{UP}2;-3{UP}2;-0", "20 A%=3:A=4:AB=5:PRINT A%;A;AB;A%+A"},
+         {"-32768 -32768 -32767 -4 -9  0", " 3  4  5  7"}},
         {"rem and stop quietly", {"10 REM NOTHING", "20 PRINT \"R\" ' NOR THIS", "30 END", "40 PRINT \"NO\""}, {"R"}},
     };
     for (const auto& c : cases) {
@@ -242,6 +248,16 @@ TEST_F(Basic, InputAsksAgainOnBadOrMissingReplies) {
     EXPECT_EQ(ScreenOf(out), Ending({"N? 6", "?? 7", " 42", "? X", "?REDO", "? -5,9", "?EXTRA IGNORED", "-5"}));
 }
 
+// A reply may be any integer from -32768 to 32767; beyond that INPUT asks again.
+TEST_F(Basic, InputTakesTheWholeIntegerRange) {
+    const auto out = Run({"--type", Typed({"10 INPUT A:PRINT A:GOTO 10", "CLS:RUN"}), "--until", "?", "--type",
+                          "-32768\\n", "--until", "-32768\n?", "--type", "32768\\n", "--until", "?REDO\n?", "--type",
+                          "-32769\\n", "--until", "-32769\n?REDO\n?", "--type", "{BREAK}", "--until",
+                          "READY\n>" + Cursor, "--screen"});
+    EXPECT_EQ(ScreenOf(out),
+              Ending({"? -32768", "-32768", "? 32768", "?REDO", "? -32769", "?REDO", "?", "BREAK IN 10"}));
+}
+
 TEST_F(Basic, ErrorsShowTheirCodesAndLine) {
     struct tCase {
         tLines Typed;
@@ -251,13 +267,16 @@ TEST_F(Basic, ErrorsShowTheirCodesAndLine) {
         {{"PRINT 1+"}, "?SN ERROR"},
         {{"10 GOTO 99", "RUN"}, "?UL ERROR IN 10"},
         {{"PRINT 32767+1"}, "?OV ERROR"},
+        {{"PRINT -32769"}, "?OV ERROR"},
         {{"10 X=300*300", "RUN"}, "?OV ERROR IN 10"},
         {{"20 PRINT 5/0", "RUN"}, "?/0 ERROR IN 20"},
         {{"RETURN"}, "?RG ERROR"},
         {{"NEXT"}, "?NF ERROR"},
         {{"CONT"}, "?CN ERROR"},
+        {{"END:PRINT 1", "CONT"}, "?CN ERROR"},
         {{"POKE 20000,256"}, "?FC ERROR"},
         {{"SET(128,0)"}, "?FC ERROR"},
+        {{"10 REM KEPT", "PRINT USR(0)"}, "?FC ERROR"}, // no routine set yet
         {{"INPUT A"}, "?ID ERROR"},
         {{"PRINT \"A\"+1"}, "?TM ERROR"},
         {{"OPEN"}, "?L3 ERROR"},

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <fstream>
 #include <sstream>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -104,6 +108,11 @@ TEST_F(Runner, MemoryImageIsCopiedAndNothingWrapsPastFFFF) {
     ASSERT_EQ(result.Status, 0) << result.Err;
     EXPECT_EQ(result.Out, "5000  01 02 03" + std::string(39, ' ') + "  ...\n" + "FFFE  01 02 31" +
                               std::string(39, ' ') + "  ..1\n");
+
+    // A source without an end is read only as far as memory reaches.
+    const auto endless = Run({"--rom", Rom(HelloRom), "--mem", "/dev/zero@FFFF", "--dump", "FFFF:1"});
+    ASSERT_EQ(endless.Status, 0) << endless.Err;
+    EXPECT_EQ(endless.Out.substr(0, 8), "FFFF  00");
 }
 
 TEST_F(Runner, DumpPrintsSixteenBytesALineWithText) {
@@ -125,6 +134,22 @@ TEST_F(Runner, CassetteSaveAndLoadGoToTheTapeFiles) {
     EXPECT_EQ(result.Err, "");
 }
 
+// A tape may come from a pipe (--tape-in <(...)): nothing may read from it before
+// the trap does.
+TEST_F(Runner, TapeFromAPipeLoadsFromItsFirstByte) {
+    const auto pipe = dir / "tape.fifo";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    std::thread writer{[&] {
+        std::ofstream out{pipe, std::ios::binary};
+        out << "\x11\x22\x33";
+    }};
+    const auto result = Run({"--rom", Rom(CassetteRom), "--tape-out", (dir / "out.bas").string(), "--tape-in",
+                             pipe.string(), "--seconds", "0.1", "--dump", "5000:4"});
+    writer.join();
+    EXPECT_EQ(result.Status, 0) << result.Err;
+    EXPECT_EQ(result.Out.substr(0, 17), "5000  11 22 33 FF") << result.Out;
+}
+
 TEST_F(Runner, CassetteWithoutTapesOrWithBadOnesKeepsTheMachineRunning) {
     const auto withoutTapes = Run({"--rom", Rom(CassetteRom), "--seconds", "0.1", "--regs", "--dump", "5000:4"});
     EXPECT_EQ(withoutTapes.Status, 0);
@@ -133,12 +158,27 @@ TEST_F(Runner, CassetteWithoutTapesOrWithBadOnesKeepsTheMachineRunning) {
     EXPECT_NE(withoutTapes.Out.find("HALT=1"), std::string::npos) << "ran to its end: " << withoutTapes.Out;
     EXPECT_NE(withoutTapes.Out.find("5000  FF FF FF FF"), std::string::npos) << withoutTapes.Out;
 
-    const auto badTapes = Run({"--rom", Rom(CassetteRom), "--tape-out", (dir / "none" / "out.bas").string(),
-                               "--tape-in", (dir / "in.bas").string(), "--seconds", "0.1", "--regs"});
-    EXPECT_EQ(badTapes.Status, 0);
-    EXPECT_NE(badTapes.Err.find("out.bas"), std::string::npos) << badTapes.Err;
-    EXPECT_NE(badTapes.Err.find("in.bas"), std::string::npos) << badTapes.Err;
-    EXPECT_NE(badTapes.Out.find("HALT=1"), std::string::npos) << badTapes.Out;
+    // The machine runs on, but the exit status tells the failure: a tape that cannot
+    // be read is a file that cannot be read, a save that went nowhere a failed action.
+    const auto goodTape = dir.Write("good.bas", {0x4B}).string();
+    struct {
+        const char* Label;
+        std::string TapeOut, TapeIn;
+        int Status;
+        const char* Mentions;
+    } cases[] = {
+        {"both bad", (dir / "none" / "out.bas").string(), (dir / "in.bas").string(), 2, "in.bas"},
+        {"tape-in missing", (dir / "out.bas").string(), (dir / "missing.bas").string(), 2, "missing.bas"},
+        {"tape-in a directory", (dir / "out.bas").string(), dir.Path.string(), 2, dir.Path.c_str()},
+        {"tape-out cannot be created", (dir / "none" / "out.bas").string(), goodTape, 1, "out.bas"},
+    };
+    for (const auto& c : cases) {
+        const auto badTapes = Run({"--rom", Rom(CassetteRom), "--tape-out", c.TapeOut, "--tape-in", c.TapeIn,
+                                   "--seconds", "0.1", "--regs"});
+        EXPECT_EQ(badTapes.Status, c.Status) << c.Label;
+        EXPECT_NE(badTapes.Err.find(c.Mentions), std::string::npos) << c.Label << ": " << badTapes.Err;
+        EXPECT_NE(badTapes.Out.find("HALT=1"), std::string::npos) << c.Label << ": " << badTapes.Out;
+    }
 }
 
 TEST_F(Runner, FilesThatCannotBeReadAndUsageErrorsExitWithTwo) {

@@ -495,5 +495,29 @@ TEST_F(SystemCore, FixedEntryPointsReachTheirRoutines) {
     Rom.ReleaseKeys();
 }
 
+// SHIFT @ holds a running BASIC program until another key is pressed; the key
+// that goes on is not left over for the program or the prompt.
+TEST_F(SystemCore, ShiftAtPausesAProgramUntilAKey) {
+    Rom.Type("\n");
+    ASSERT_TRUE(Rom.RunUntil("READY"));
+    Rom.Type("10 PRINT @ 0,I;:I=I+1:GOTO 10\nRUN\n", 200);
+    Rom.Hold(0x01, 0x01, true); // SHIFT @
+    Rom.RunMs(60);
+    Rom.ReleaseKeys();
+    Rom.RunMs(50);
+    const std::string paused = Rom.Line(0);
+    Rom.RunMs(300);
+    EXPECT_EQ(Rom.Line(0), paused) << "still held";
+    Rom.Hold(0x02, 0x08, false); // K goes on
+    Rom.RunMs(60);
+    Rom.ReleaseKeys();
+    Rom.RunMs(300);
+    EXPECT_NE(Rom.Line(0), paused) << "running again";
+    Rom.Hold(0x40, 0x04, false); // BREAK still stops it
+    Rom.RunMs(60);
+    Rom.ReleaseKeys();
+    EXPECT_TRUE(Rom.RunUntil("BREAK IN 10"));
+}
+
 } // namespace
 } // namespace kelvane::test

@@ -130,6 +130,49 @@ const tStepCase RotateAndFlagCases[] = {
      .Pc = 0x8001, .Cycles = 4},
 };
 
+// One case per row of the DAA table, at the upper ends of its ranges, and
+// inputs just outside a row (no row matches: A and F unchanged).
+const tStepCase DaaRowCases[] = {
+    {.Name = "add row 1: +00h", .Code = {0x27}, .Before = {.AF = Af(0x99, 0)}, .After = {.AF = Af(0x99, S)},
+     .Pc = 0x8001, .Cycles = 4},
+    {.Name = "add row 2: +06h", .Code = {0x27}, .Before = {.AF = Af(0x8F, 0)}, .After = {.AF = Af(0x95, S | H)},
+     .Pc = 0x8001, .Cycles = 4},
+    {.Name = "add row 3: H, +06h", .Code = {0x27}, .Before = {.AF = Af(0x93, H)}, .After = {.AF = Af(0x99, S)},
+     .Pc = 0x8001, .Cycles = 4},
+    {.Name = "add row 4: +60h", .Code = {0x27}, .Before = {.AF = Af(0xF9, 0)}, .After = {.AF = Af(0x59, C)},
+     .Pc = 0x8001, .Cycles = 4},
+    {.Name = "add row 4 low end", .Code = {0x27}, .Before = {.AF = Af(0xA0, 0)}, .After = {.AF = Af(0x00, Z | C)},
+     .Pc = 0x8001, .Cycles = 4},
+    {.Name = "add row 5: +66h", .Code = {0x27}, .Before = {.AF = Af(0xFF, 0)}, .After = {.AF = Af(0x65, H | C)},
+     .Pc = 0x8001, .Cycles = 4},
+    {.Name = "add row 6: H, +66h", .Code = {0x27}, .Before = {.AF = Af(0xA3, H)}, .After = {.AF = Af(0x09, C)},
+     .Pc = 0x8001, .Cycles = 4},
+    {.Name = "add row 7: C, +60h", .Code = {0x27}, .Before = {.AF = Af(0x29, C)}, .After = {.AF = Af(0x89, S | V | C)},
+     .Pc = 0x8001, .Cycles = 4},
+    {.Name = "add row 8: C, +66h", .Code = {0x27}, .Before = {.AF = Af(0x2F, C)},
+     .After = {.AF = Af(0x95, S | H | V | C)}, .Pc = 0x8001, .Cycles = 4},
+    {.Name = "add row 9: C and H, +66h", .Code = {0x27}, .Before = {.AF = Af(0x33, H | C)},
+     .After = {.AF = Af(0x99, S | V | C)}, .Pc = 0x8001, .Cycles = 4},
+    {.Name = "add: C with high nibble 3 and H clear matches no row", .Code = {0x27}, .Before = {.AF = Af(0x30, C)},
+     .Pc = 0x8001, .Cycles = 4},
+    {.Name = "add: H with low nibble 4 matches no row", .Code = {0x27}, .Before = {.AF = Af(0x94, H)},
+     .Pc = 0x8001, .Cycles = 4},
+    {.Name = "subtract row 1: +00h", .Code = {0x27}, .Before = {.AF = Af(0x99, N)}, .After = {.AF = Af(0x99, S | N)},
+     .Pc = 0x8001, .Cycles = 4},
+    {.Name = "subtract row 2: H, +FAh", .Code = {0x27}, .Before = {.AF = Af(0x8F, H | N)},
+     .After = {.AF = Af(0x89, S | H | N)}, .Pc = 0x8001, .Cycles = 4},
+    {.Name = "subtract row 3: C, +A0h", .Code = {0x27}, .Before = {.AF = Af(0xF9, N | C)},
+     .After = {.AF = Af(0x99, S | N | C)}, .Pc = 0x8001, .Cycles = 4},
+    {.Name = "subtract row 3 low end", .Code = {0x27}, .Before = {.AF = Af(0x79, N | C)},
+     .After = {.AF = Af(0x19, N | C)}, .Pc = 0x8001, .Cycles = 4},
+    {.Name = "subtract row 4: C and H, +9Ah", .Code = {0x27}, .Before = {.AF = Af(0x66, H | N | C)},
+     .After = {.AF = Af(0x00, Z | H | N | C)}, .Pc = 0x8001, .Cycles = 4},
+    {.Name = "subtract: C with high nibble 6 and H clear matches no row", .Code = {0x27},
+     .Before = {.AF = Af(0x66, N | C)}, .Pc = 0x8001, .Cycles = 4},
+    {.Name = "subtract: H with high nibble 9 matches no row", .Code = {0x27}, .Before = {.AF = Af(0x96, H | N)},
+     .Pc = 0x8001, .Cycles = 4},
+};
+
 const tStepCase StackAndExchangeCases[] = {
     {.Name = "EX DE,HL", .Code = {0xEB}, .Before = {.DE = 0x1111, .HL = 0x2222},
      .After = {.DE = 0x2222, .HL = 0x1111}, .Pc = 0x8001, .Cycles = 4},
@@ -218,6 +261,9 @@ TEST(BaseGroup, Arithmetic) {
 }
 TEST(BaseGroup, RotatesAndFlagOperations) {
     for (const auto& c : RotateAndFlagCases) RunStepCase(c);
+}
+TEST(BaseGroup, DaaRows) {
+    for (const auto& c : DaaRowCases) RunStepCase(c);
 }
 TEST(BaseGroup, StackAndExchanges) {
     for (const auto& c : StackAndExchangeCases) RunStepCase(c);

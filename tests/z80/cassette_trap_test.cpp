@@ -99,6 +99,11 @@ TEST_F(CassetteTrap, SaveGoesToTheCompletedName) {
     Save({0x55});
     EXPECT_EQ(tTempDir::Read(dir / "PROG.bas"), std::vector<uint8_t>{0x55});
     EXPECT_FALSE(std::filesystem::exists(dir / "PROG"));
+
+    host.SaveAnswers = {std::nullopt};
+    Save({0x66});
+    ASSERT_EQ(host.SaveRequests.size(), 2u);
+    EXPECT_EQ(host.SaveRequests[1].FileName, (dir / "PROG.bas").string()) << "the dialog keeps the completed name";
 }
 
 TEST_F(CassetteTrap, MotorOffReleasesKeysOnlyWhenATapeOperationEnds) {

@@ -188,19 +188,41 @@ TEST(RunLoop, PowerButtonWakesAHaltedProcessor) {
     EXPECT_EQ(loop.PcAtHandOver[0], 0x0000 + 1 + 51) << "reset step, then a full batch";
 }
 
+// The debugger clears Halted itself before it executes; the NoYield that the
+// HALT left behind must not keep the next run from handing over.
 TEST(RunLoop, DebuggerSwitchLeavesAHaltedLoopAndANewRunResumes) {
-    tLoop loop;
-    loop.Memory.Ram[0x8000 + 10] = 0x76;
-    loop.QuitAfter = 1;
-    loop.Host.OnWaitForEvent = [&](int) { loop.Control.DebuggerActive = true; };
-    loop.Cpu.Run();
-    EXPECT_TRUE(loop.Cpu.Halted);
-    EXPECT_EQ(loop.Cpu.PC, 0x800B);
-    loop.Control.DebuggerActive = false;
-    loop.Cpu.Run();
-    EXPECT_FALSE(loop.Cpu.Halted);
-    ASSERT_EQ(loop.PcAtHandOver.size(), 1u) << "hand-overs work again after the new run";
-    EXPECT_EQ(loop.PcAtHandOver[0], 0x800B + 2 + 51);
+    for (bool debuggerClearsHalted : {false, true}) {
+        SCOPED_TRACE(debuggerClearsHalted);
+        tLoop loop;
+        loop.Memory.Ram[0x8000 + 10] = 0x76;
+        loop.Memory.Ram[0x8100] = 0x76; // ends a second run that never hands over
+        loop.QuitAfter = 1;
+        loop.Host.OnWaitForEvent = [&](int) { loop.Control.DebuggerActive = true; };
+        loop.Cpu.Run();
+        EXPECT_TRUE(loop.Cpu.Halted);
+        EXPECT_EQ(loop.Cpu.PC, 0x800B);
+        loop.Control.DebuggerActive = false;
+        if (debuggerClearsHalted) loop.Cpu.Halted = false;
+        loop.Cpu.Run();
+        EXPECT_FALSE(loop.Cpu.Halted);
+        EXPECT_FALSE(loop.Memory.NoYield);
+        ASSERT_EQ(loop.PcAtHandOver.size(), 1u) << "hand-overs work again after the new run";
+        EXPECT_EQ(loop.PcAtHandOver[0], 0x800B + 2 + 51);
+    }
+}
+
+// The first instruction of a run executes before any flag is tested.
+TEST(RunLoop, ARunEnteredWithAStopFlagExecutesOneInstruction) {
+    for (bool debugger : {false, true}) {
+        SCOPED_TRACE(debugger);
+        tLoop loop;
+        loop.Control.QuitRequested = !debugger;
+        loop.Control.DebuggerActive = debugger;
+        loop.Cpu.Run();
+        EXPECT_EQ(loop.Cpu.PC, 0x8001);
+        EXPECT_EQ(loop.Host.HandOvers, 0);
+        EXPECT_EQ(loop.Control.CycleCount, 4);
+    }
 }
 
 } // namespace

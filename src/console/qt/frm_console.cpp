@@ -26,6 +26,8 @@ constexpr QPoint CapPosition{9, 16};
 constexpr int ThrottleTop = 10;
 constexpr double ScreenFlushPeriod = 1.0 / 60;
 constexpr tColour ConsoleFontColour = ColourWhite;
+// The screen saver's demonstrations run at this multiple of the real speed.
+constexpr int SaverTargetSpeed = 5;
 
 const char* const LoadTitle = " Load Into Memory";
 const char* const LoadFilter =
@@ -70,6 +72,7 @@ TfrmConsole::TfrmConsole(tQtHost& host, tConsoleOptions options, QWidget* parent
     Host.Attach(machine.Control);
     Host.SetDialogParent(this);
     KeyMapping = std::make_unique<tKeyboardMapping>(machine.Keyboard, machine.Memory.NoYield);
+    KeyQueue = std::make_unique<tKeyEventQueue>(*KeyMapping);
     SpeedRegulator = std::make_unique<tSpeedRegulator>(machine.Control);
 
     CreateControls();
@@ -102,7 +105,7 @@ TfrmConsole::TfrmConsole(tQtHost& host, tConsoleOptions options, QWidget* parent
 
     Init = InitMachine(machine, Options.RomFiles);
 
-    SpeedRegulator->TargetSpeed = prgSpeed->maximum();
+    SpeedRegulator->TargetSpeed = Options.SaverMode ? SaverTargetSpeed : prgSpeed->maximum();
     FormResize();
 
     timVideoRefresh = new QTimer(this);
@@ -116,6 +119,7 @@ TfrmConsole::~TfrmConsole() {
     // The machine goes first: the processor, then the address space.
     if (timVideoRefresh) timVideoRefresh->stop();
     Screen->OnResize = nullptr; // the screen widget outlives the canvas it shows
+    KeyQueue.reset();
     KeyMapping.reset();
     SpeedRegulator.reset();
     MachinePtr.reset();
@@ -311,13 +315,15 @@ void TfrmConsole::closeEvent(QCloseEvent* event) {
 void TfrmConsole::keyPressEvent(QKeyEvent* event) {
     event->accept();
     if (SaverKeyDown && SaverKeyDown(*event)) return;
-    KeyMapping->HostKeyDown(HostKeyEventFrom(*event));
+    KeyQueue->KeyDown(HostKeyEventFrom(*event), MachineCycles());
 }
 
 void TfrmConsole::keyReleaseEvent(QKeyEvent* event) {
     event->accept();
-    KeyMapping->HostKeyUp(HostKeyEventFrom(*event));
+    KeyQueue->KeyUp(HostKeyEventFrom(*event), MachineCycles());
 }
+
+int64_t TfrmConsole::MachineCycles() { return CycleTotal.Read(MachinePtr->Control.CycleCount); }
 
 void TfrmConsole::shpBoutonUpMouseDown() { shpBoutonUp->move(shpBoutonDown->pos()); }
 
@@ -380,7 +386,9 @@ void TfrmConsole::mnuLoadClick() {
 void TfrmConsole::timVideoRefreshTimer() {
     tMachine& machine = *MachinePtr;
     machine.Memory.BackgroundRefreshStep();
+    MachineCycles(); // counts the cycles before the regulator clears them
     const auto step = SpeedRegulator->Step(machine.Memory.Geometry.RefreshIndex, Host.NowSeconds());
+    KeyQueue->Deliver(MachineCycles());
     if (step.ShowSpeed) ShowMeasuredSpeed();
     FlushScreen(false);
 }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "console/key_event_queue.h"
 #include "console/keyboard_mapping.h"
 #include "console/qt/qt_canvas.h"
 #include "console/speed_regulator.h"
@@ -56,6 +57,7 @@ public:
 
     tMachine& Machine() { return *MachinePtr; }
     tKeyboardMapping& Keyboard() { return *KeyMapping; }
+    const tKeyEventQueue& KeyEvents() const { return *KeyQueue; }
     tSpeedRegulator& Regulator() { return *SpeedRegulator; }
     tQtCanvas& Canvas() { return ConsoleCanvas; }
     const tInitReport& InitReport() const { return Init; }
@@ -114,6 +116,7 @@ private:
     void cmdDebugClick();
     void mnuDebuggerClick();
     bool ScreenHasRoom() const;
+    int64_t MachineCycles();
     tStatusState StatusState() const;
 
     std::function<void(bool on)> DebuggerSwitch;
@@ -122,6 +125,8 @@ private:
     tQtCanvas ConsoleCanvas;
     std::unique_ptr<tMachine> MachinePtr;
     std::unique_ptr<tKeyboardMapping> KeyMapping;
+    std::unique_ptr<tKeyEventQueue> KeyQueue;
+    tCycleTotal CycleTotal;
     std::unique_ptr<tSpeedRegulator> SpeedRegulator;
     tInitReport Init;
     tThrottleGeometry ThrottleGeometry;

@@ -95,7 +95,7 @@ std::optional<std::string> tQtHost::ChooseOpenFile(const tFileDialogRequest& req
     QString selected = SelectedFilter(request.Filter, request.FilterIndex);
     const QString name = QFileDialog::getOpenFileName(
         DialogParent, QString::fromStdString(request.Title), QString::fromStdString(request.FileName),
-        QtFilter(request.Filter), &selected);
+        QtFilter(request.Filter), &selected, DialogOptions);
     RestartPace();
     if (name.isEmpty()) return std::nullopt;
     return name.toStdString();
@@ -105,7 +105,7 @@ std::optional<std::string> tQtHost::ChooseSaveFile(const tFileDialogRequest& req
     QString selected = SelectedFilter(request.Filter, request.FilterIndex);
     const QString name = QFileDialog::getSaveFileName(
         DialogParent, QString::fromStdString(request.Title), QString::fromStdString(request.FileName),
-        QtFilter(request.Filter), &selected);
+        QtFilter(request.Filter), &selected, DialogOptions);
     RestartPace();
     if (name.isEmpty()) return std::nullopt;
     return name.toStdString();

@@ -2,6 +2,7 @@
 // The desktop's answer to the machine's host seam. The processor runs on the
 // user-interface thread: a hand-over processes the window system's events, and
 // the pace chosen by DelayCount is kept by sleeping, never by spinning.
+#include <QFileDialog>
 #include <QPointer>
 #include <QWidget>
 #include <chrono>
@@ -44,6 +45,8 @@ public:
     // The file-dialog filter "Name (*.a)|*.a|..." in Qt's form, and the entry to preselect.
     static QString QtFilter(const std::string& filter);
     static QString SelectedFilter(const std::string& filter, int index);
+    // Filter entries are shown by their own names, which already list their patterns.
+    static constexpr QFileDialog::Options DialogOptions{QFileDialog::HideNameFilterDetails};
 
 protected:
     void ProcessEvents();

@@ -61,8 +61,14 @@ protected:
         QCoreApplication::processEvents();
     }
 
+    // A key event at a person's pace: the machine has run for a while before it.
     void Key(QEvent::Type type, int key, quint32 scanCode, const QString& text,
              Qt::KeyboardModifiers modifiers = Qt::NoModifier, bool autoRepeat = false) {
+        Machine().Control.CycleCount += static_cast<int32_t>(tKeyEventQueue::HoldCycles);
+        SendKey(type, key, scanCode, text, modifiers, autoRepeat);
+    }
+    void SendKey(QEvent::Type type, int key, quint32 scanCode, const QString& text,
+                 Qt::KeyboardModifiers modifiers = Qt::NoModifier, bool autoRepeat = false) {
         QKeyEvent event(type, key, modifiers, scanCode, 0, 0, text, autoRepeat);
         QCoreApplication::sendEvent(&Console, &event);
     }
@@ -221,6 +227,22 @@ TEST_F(ConsoleWindow, AutoRepeatDoesNotChurnTheMatrix) {
     EXPECT_EQ(Machine().Keyboard.KeysDown, 1);
     Release(Qt::Key_A, 38, "a");
     EXPECT_EQ(Row(0x01), 0x00);
+}
+
+TEST_F(ConsoleWindow, AKeyTappedFasterThanTheMachinePollsIsHeldUntilItRan) {
+    // Press and release in one hand-over: the release waits for the machine.
+    SendKey(QEvent::KeyPress, Qt::Key_A, 38, "a");
+    SendKey(QEvent::KeyRelease, Qt::Key_A, 38, "a");
+    EXPECT_EQ(Row(0x01), 0x02);
+    Console.timVideoRefreshTimer();
+    EXPECT_EQ(Row(0x01), 0x02) << "no cycles ran";
+    Machine().Control.CycleCount += static_cast<int32_t>(tKeyEventQueue::HoldCycles / 2);
+    Console.timVideoRefreshTimer(); // the regulator may clear the count
+    Machine().Control.CycleCount += static_cast<int32_t>(tKeyEventQueue::HoldCycles / 2 + 1);
+    Console.timVideoRefreshTimer();
+    EXPECT_EQ(Row(0x01), 0x00);
+    EXPECT_EQ(Machine().Keyboard.KeysDown, 0);
+    EXPECT_EQ(Console.KeyEvents().Pending(), 0u);
 }
 
 TEST_F(ConsoleWindow, PowerButtonRestartsAtZeroAndLeavesTheRestAlone) {
