@@ -17,7 +17,9 @@
 ; them); a string is a descriptor (length, address). Operands pass through
 ; B_CHKNUM/B_CHKSTR and the operator table of B_EXPR, which is where the
 ; other numeric types plug in; variables are stored as Level II stores them
-; (type, two name bytes, value of as many bytes as the type says).
+; (type, two name bytes, value of as many bytes as the type says). A name
+; without a suffix gets a single's entry, so A and A% stay apart; until
+; floating point it holds an integer in its first two bytes.
 
         INCLUDE "basic_ram.inc"
 

@@ -265,7 +265,8 @@ Running (emulated time: one second is 1,769,912 clock cycles):
                         appeared within the timeout, print the screen to
                         standard error and exit with status 1; the screen's
                         lines are searched without their trailing blanks, and
-                        \n in TEXT matches a line break ('READY\n>')
+                        \n in TEXT matches a line break ('READY\n>'), \\ a
+                        backslash
   --timeout N           emulated seconds the following --until actions wait at
                         most (default 30)
   --speed N             hold N times the real machine's speed, N 0.001 or more

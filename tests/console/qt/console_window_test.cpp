@@ -436,6 +436,16 @@ TEST_F(ConsoleWindow, ScreenShowsWhatVideoMemoryHolds) {
     EXPECT_GT(grey, 10);
 }
 
+TEST(SaverConsole, AimsAtFiveTimesTheRealSpeed) {
+    tQtHost host;
+    tConsoleOptions options;
+    options.StartMachine = false;
+    options.SaverMode = true;
+    TfrmConsole console(host, options);
+    EXPECT_EQ(console.Regulator().TargetSpeed, 5);
+    EXPECT_EQ(console.ThrottleToSpeed(), 5); // the handle shows it
+}
+
 TEST(QtHost, TurnsDialogFiltersIntoQtFilters) {
     const std::string filter =
         "All files (*.*)|*.*|Memory Image (*.mem)|*.mem|Disk Program (*.cmd, *.trs)|*.cmd;*.trs";
