@@ -187,10 +187,9 @@ _negconst:                      ; -32768 is a constant although 32768 is not
         LD HL,0
         OR A
         SBC HL,DE
-        JR Z,_negok             ; -0
+        JP Z,B_RETINT           ; -0
         BIT 7,H
         JP Z,B_OVERR            ; the magnitude was above 32768
-_negok:
         JP B_RETINT
 _negpow:                        ; -n^m is -(n^m)
         CALL B_NUMCHK

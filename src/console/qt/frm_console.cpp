@@ -365,9 +365,11 @@ void TfrmConsole::mnuLoadClick() {
     request.Title = LoadTitle;
     request.Filter = LoadFilter;
     request.FilterIndex = 3;
+    request.FileName = LastProgramFile;
     const std::optional<std::string> chosen = Host.ChooseOpenFile(request);
 
     if (chosen && !TrimBlanks(*chosen).empty()) {
+        LastProgramFile = *chosen;
         machine.Memory.SetPaused(false);
         machine.Control.DebuggerActive = false;
         LoadProgramFile(machine, *chosen);

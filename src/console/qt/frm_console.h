@@ -131,6 +131,7 @@ private:
     tInitReport Init;
     tThrottleGeometry ThrottleGeometry;
     QActionGroup* KeyboardItems = nullptr;
+    std::string LastProgramFile; // the File menu's dialog opens on it again
     bool IsActivated = false;
     bool Resizing = false;
     double LastFlush = 0;

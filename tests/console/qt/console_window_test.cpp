@@ -316,6 +316,17 @@ TEST_F(ConsoleWindow, FileMenuLoadsAndRunsAProgram) {
     // The debugger keeps what it switched on.
     EXPECT_TRUE(Machine().Control.DebuggerActive);
     EXPECT_TRUE(Machine().Memory.Paused());
+
+    // The dialog opens on the file chosen before; cancelling it loads nothing.
+    Machine().Control.DebuggerActive = false;
+    Machine().Memory.SetPaused(false);
+    Machine().Memory.Ram[0x3C00] = 0x20;
+    Host.OpenFileAnswer = std::nullopt;
+    Host.Script = [&](int) { Machine().Control.QuitRequested = true; };
+    Console.mnuLoadClick();
+    ASSERT_EQ(Host.OpenRequests.size(), 2u);
+    EXPECT_EQ(Host.OpenRequests[1].FileName, path);
+    EXPECT_EQ(Machine().Memory.Ram[0x3C00], 0x20);
 }
 
 TEST_F(ConsoleWindow, CancellingTheFileMenuResumesTheProgram) {
