@@ -52,4 +52,9 @@ void tKeyEventQueue::Deliver(int64_t machineCycles) {
     }
 }
 
+void tKeyEventQueue::PassAll(int64_t machineCycles) {
+    for (const tWaitingEvent& waiting : Waiting) Pass(waiting, machineCycles);
+    Waiting.clear();
+}
+
 } // namespace kelvane

@@ -43,6 +43,8 @@ public:
     void KeyUp(const tHostKeyEvent& event, int64_t machineCycles);
     // Passes on the waiting events whose time has come.
     void Deliver(int64_t machineCycles);
+    // Passes on every waiting event now.
+    void PassAll(int64_t machineCycles);
 
     std::size_t Pending() const { return Waiting.size(); }
 

@@ -51,11 +51,24 @@ tNumbersFound ScanNumbers(std::string_view text) {
     return found;
 }
 
+// A number's value. Past 32 bits it saturates rather than wrapping as
+// HexToInt does, so that LD BC,100000005 fails the width check instead of
+// passing as 5.
+int64_t NumberValue(std::string_view digits) {
+    constexpr int64_t Saturated = int64_t{1} << 32;
+    int64_t value = 0;
+    for (char c : digits) {
+        value = value * 16 + (IsDigit(c) ? c - '0' : c - 'A' + 10);
+        if (value > Saturated) value = Saturated;
+    }
+    return value;
+}
+
 std::string LowByteText(int64_t value) {
     return HexByte(static_cast<uint8_t>(value & 0xFF));
 }
 
-bool Fits(int32_t value, int32_t limit) {
+bool Fits(int64_t value, int64_t limit) {
     return value >= 0 && value <= limit;
 }
 
@@ -118,7 +131,7 @@ void tDisassZ80::Assemble(std::string_view Text, std::string_view AddrText,
         if (sign != '-' && sign != '+' && relativeJump) {
             if (TrimBlanks(AddrText).empty()) return;
             const int64_t from = int64_t{HexToInt(AddrText)} + 2;
-            const int64_t target = HexToInt(number);
+            const int64_t target = NumberValue(number);
             if ((from >= target && from - target > 128) || (target > from && target - from > 127))
                 return;
             number = LowByteText(target - from);
@@ -127,6 +140,7 @@ void tDisassZ80::Assemble(std::string_view Text, std::string_view AddrText,
                 before.pop_back();
             else
                 before.back() = '+';
+            // Only the low byte counts, and HexToInt's 32-bit wrap keeps it.
             number = LowByteText(256 - int64_t{HexToInt(number)});
         } else if (sign == '+' && relativeJump) {
             before.pop_back();
@@ -136,7 +150,7 @@ void tDisassZ80::Assemble(std::string_view Text, std::string_view AddrText,
     std::optional<tMatch> match;
     int matchPass = 0;
     if (const auto* found = FindMatches(before + number + after)) match = found->front();
-    const int32_t value = HexToInt(number);
+    const int64_t value = NumberValue(number);
     for (int pass = 1; !match && numbers.Last && pass <= 4; ++pass) {
         const auto& [placeholder, limit] = PlaceholderPasses[pass - 1];
         const auto* found = FindMatches(TrimBlanks(before + std::string(placeholder) + after));
@@ -159,7 +173,7 @@ void tDisassZ80::Assemble(std::string_view Text, std::string_view AddrText,
         if (matchPass == WordPass) bytes += ' ' + LowByteText(value >> 8);
     }
     if (storedImmediate) {
-        const int32_t immediate = HexToInt(*storedImmediate);
+        const int64_t immediate = NumberValue(*storedImmediate);
         if (!Fits(immediate, 0xFF)) return;
         bytes += ' ' + LowByteText(immediate);
     }

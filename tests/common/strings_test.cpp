@@ -10,7 +10,7 @@ TEST(HexToInt, ConvertsDigitsAndCountsForeignCharactersAsMinusOne) {
         int32_t value;
     } cases[] = {
         {"", 0},          {"0", 0},        {"FF", 255},     {"  1A2b ", 0x1A2 * 16 - 1},
-        {"3C00", 0x3C00}, {"\t10\r\n", 16}, {"G", -1},      {"ab", -16 - 1},
+        {"3C00", 0x3C00}, {"\t10\r\n", 16}, {"\x7f" "20\x7f", 32}, {"G", -1},      {"ab", -16 - 1},
         {"FFFF", 65535},  {"1 0", 256 - 16 + 0},
     };
     for (const auto& c : cases) EXPECT_EQ(HexToInt(c.text), c.value) << '"' << c.text << '"';

@@ -27,6 +27,7 @@ TEST_F(Assembler, PlainAndImmediateOperands) {
         {"LD A,05", "", "3E 05"},
         {"LD A,5", "", "3E 05"},
         {"LD A,0FF", "", "3E FF"},
+        {"LD A,00000000005", "", "3E 05"}, // leading zeros do not make it wide
         {"LD BC,5", "", "01 05 00"},      // no LD BC,n, so the nn pass takes it
         {"LD HL,(4000)", "", "2A 00 40"}, // Main before ED 6B
         {"LD (1234),HL", "", "22 34 12"}, // Main before ED 63
@@ -102,6 +103,7 @@ TEST_F(Assembler, RelativeJumpsTakeAbsoluteTargetsWithinRange) {
         {"JR +05", "", "18 05"},
         {"JR Z,+7F", "", "28 7F"},
         {"DJNZ -80", "", "10 80"},
+        {"JR -100000002", "", "18 FE"}, // a negative offset keeps only its low byte
         {"JR +100", "", ""},
     });
 }
@@ -130,10 +132,44 @@ TEST_F(Assembler, FailsWithAnEmptyResult) {
         {"RETN", "", ""},
         {"LD A,100", "", ""},       // too wide for n
         {"LD BC,10000", "", ""},    // too wide for nn
-        {"LD A,0FFFFFFFF", "", ""}, // wraps to a negative number
+        {"LD A,0FFFFFFFF", "", ""}, // too wide, even where 32 bits wrap it to -1
+        // Past 32 bits a number must not wrap round to its low digits.
+        {"LD BC,100000005", "", ""},
+        {"LD A,1000000FF", "", ""},
+        {"LD (IX+100000005),A", "", ""},
+        {"LD (IX+05),100000020", "", ""},
+        {"JR 100004000", "4000", ""},
         {"LD H,H,H", "", ""},
         {"", "", ""},
     });
+}
+
+// Texts typed half-way or pasted by mistake: each fails quietly, and the ones
+// that only look odd still assemble.
+TEST_F(Assembler, OddTextsFailWithoutHarm) {
+    ExpectAssembles({
+        {"   ", "", ""},
+        {"(", "", ""},
+        {"LD A,(IX+", "", ""},
+        {"LD (IX+05),", "", ""},
+        {"LD (IX-", "4000", ""},
+        {"JR -", "", ""},
+        {"JR", "4000", ""},
+        {"-5", "", ""},
+        {"5", "4000", ""},
+        {"LD\tA,5", "", ""}, // inside the text only the blank separates
+        {"LD a,5", "", ""},
+        {"JR 4000", "ZZZZ", ""},
+    });
+    const std::string longTexts[] = {
+        std::string(100000, 'A'),
+        "LD A," + std::string(100000, '9'),
+        "JR " + std::string(100000, '4'),
+        "LD (IX+" + std::string(50000, '1') + ")," + std::string(50000, '2'),
+    };
+    for (const auto& text : longTexts)
+        EXPECT_EQ(Assemble(text), "") << text.substr(0, 20) << "...";
+    EXPECT_EQ(Assemble("LD A," + std::string(100000, '0') + "5"), "3E 05");
 }
 
 TEST(CompactBlanks, KeepsOneBlankAfterTheMnemonicAndNoOther) {

@@ -316,14 +316,26 @@ void TfrmConsole::keyPressEvent(QKeyEvent* event) {
     event->accept();
     if (SaverKeyDown && SaverKeyDown(*event)) return;
     KeyQueue->KeyDown(HostKeyEventFrom(*event), MachineCycles());
+    DeliverKeys();
 }
 
 void TfrmConsole::keyReleaseEvent(QKeyEvent* event) {
     event->accept();
     KeyQueue->KeyUp(HostKeyEventFrom(*event), MachineCycles());
+    DeliverKeys();
 }
 
 int64_t TfrmConsole::MachineCycles() { return CycleTotal.Read(MachinePtr->Control.CycleCount); }
+
+void TfrmConsole::DeliverKeys() {
+    // A machine that does not run (halted, or held by a dialog or the debugger)
+    // scans no keys: held back, they would only reach whatever runs next.
+    const bool stopped = MachinePtr->Memory.Paused() || MachinePtr->Cpu.Halted;
+    if (stopped)
+        KeyQueue->PassAll(MachineCycles());
+    else
+        KeyQueue->Deliver(MachineCycles());
+}
 
 void TfrmConsole::shpBoutonUpMouseDown() { shpBoutonUp->move(shpBoutonDown->pos()); }
 
@@ -390,7 +402,7 @@ void TfrmConsole::timVideoRefreshTimer() {
     machine.Memory.BackgroundRefreshStep();
     MachineCycles(); // counts the cycles before the regulator clears them
     const auto step = SpeedRegulator->Step(machine.Memory.Geometry.RefreshIndex, Host.NowSeconds());
-    KeyQueue->Deliver(MachineCycles());
+    DeliverKeys();
     if (step.ShowSpeed) ShowMeasuredSpeed();
     FlushScreen(false);
 }

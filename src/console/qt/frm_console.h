@@ -117,6 +117,7 @@ private:
     void mnuDebuggerClick();
     bool ScreenHasRoom() const;
     int64_t MachineCycles();
+    void DeliverKeys();
     tStatusState StatusState() const;
 
     std::function<void(bool on)> DebuggerSwitch;

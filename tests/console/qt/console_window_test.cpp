@@ -243,6 +243,16 @@ TEST_F(ConsoleWindow, AKeyTappedFasterThanTheMachinePollsIsHeldUntilItRan) {
     EXPECT_EQ(Row(0x01), 0x00);
     EXPECT_EQ(Machine().Keyboard.KeysDown, 0);
     EXPECT_EQ(Console.KeyEvents().Pending(), 0u);
+
+    // A halted or paused machine scans nothing: keys are not held back for it.
+    for (int stop = 0; stop < 2; ++stop) {
+        Machine().Cpu.Halted = stop == 0;
+        Machine().Memory.SetPaused(stop == 1);
+        SendKey(QEvent::KeyPress, Qt::Key_A, 38, "a");
+        SendKey(QEvent::KeyRelease, Qt::Key_A, 38, "a");
+        EXPECT_EQ(Row(0x01), 0x00) << stop;
+        EXPECT_EQ(Console.KeyEvents().Pending(), 0u) << stop;
+    }
 }
 
 TEST_F(ConsoleWindow, PowerButtonRestartsAtZeroAndLeavesTheRestAlone) {
