@@ -2,33 +2,20 @@
 ; program line storage and the statement loop.
 
 ; ------------------------------------------------------------ text scanning
+; The character fetch is the system core's RST 10h routine, called directly
+; (the interpreter's hottest call skips the RAM vector's extra jumps).
 ; B_CHRGET: advance HL, then as B_CHRGOT.
 ; B_CHRGOT: skip blanks at HL; A = character; Z if 00h or ':' (end of
 ; statement), CY if a digit. BC and DE are kept.
-B_CHRGET:
-        INC HL
-B_CHRGOT:
-        LD A,(HL)
-        CP ':'
-        RET NC
-        CP ' '
-        JR Z,B_CHRGET
-        CP '0'
-        CCF
-        INC A
-        DEC A
-        RET
+B_CHRGET        EQU SRST10
+B_CHRGOT        EQU SCHRGOT
 
-; B_SYNCHK: the character at HL must be the byte that follows the CALL;
-; then continue as B_CHRGET. ?SN otherwise.
+; B_SYNCHK: the character at HL, after any blanks, must be the byte that
+; follows the CALL; then continue as B_CHRGET. ?SN otherwise. The compare
+; is the RST 08h routine's.
 B_SYNCHK:
         CALL B_CHRGOT
-        EX (SP),HL
-        CP (HL)
-        INC HL
-        EX (SP),HL
-        JP NZ,B_SNERR
-        JR B_CHRGET
+        JP SRST08
 
 ; CY if A is a letter or a digit.
 B_ISALNUM:
@@ -45,13 +32,8 @@ B_ISALPHA:
         RET
 
 ; Compare HL with DE, unsigned: Z if equal, CY if HL < DE. Only AF changes.
-B_CPHLDE:
-        LD A,H
-        CP D
-        RET NZ
-        LD A,L
-        CP E
-        RET
+; The RST 18h routine, called directly.
+B_CPHLDE        EQU SRST18
 
 ; ---------------------------------------------------------------- output
 ; All console output goes through 0033h, so user hooks in the video DCB work.
@@ -136,9 +118,8 @@ B_PRTINLIN:
 ; SHIFT @ holds the program (and LIST) until another key is pressed. Only
 ; AF changes.
 B_KBROW0        EQU 3801h       ; keyboard row 0: bit 0 is @
-B_KBSHIFT       EQU 3880h       ; keyboard row 7: bit 0 is SHIFT
 B_BRKTEST:
-        LD A,(B_KBSHIFT)
+        LD A,(SKBSHIFT)         ; bit 0 is SHIFT
         RRA
         JP NC,028Dh
         LD A,(B_KBROW0)
@@ -327,30 +308,23 @@ B_ATBASE:
         POP DE
         RET
 
-; OM unless the stack has room above the variables for another frame.
+; OM unless the stack has room above the variables for another frame:
+; 100 bytes between the end of the variables and SP as it was at the CALL.
 B_CHKSTK:
         PUSH HL
         PUSH DE
         LD HL,(B_STREND)
-        LD DE,100
-        ADD HL,DE
-        JR C,_om
-        EX DE,HL
-        LD HL,4                 ; SP as it was at the CALL
-        ADD HL,SP
-        CALL B_CPHLDE
-        JR C,_om
-        POP DE
-        POP HL
-        RET
-_om:
-        JP B_OMERR
+        LD DE,100-4             ; B_CHKROOM's SP is 4 below the one at the CALL
+        JR B_CHKROOM
 
 ; OM unless memory up to HL (exclusive) leaves room for the stack.
 B_CHKMEM:
         PUSH HL
         PUSH DE
         LD DE,100
+; HL, DE and the return address are on the stack: OM unless HL + DE is at or
+; below the stack pointer.
+B_CHKROOM:
         ADD HL,DE
         JR C,_om
         EX DE,HL

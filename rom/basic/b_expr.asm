@@ -365,12 +365,7 @@ _char:
 ; Out: BC = the descriptor. HL kept.
 B_MKTMPSTR:
         PUSH HL
-        LD HL,(B_TMPPTR)
-        LD A,L
-        CP B_TMPDSCEND AND 0FFh
-        JR NZ,_ok
-        LD HL,B_TMPDSC
-_ok:
+        CALL B_NEXTTMP
         LD (B_FAC),HL
         LD (HL),C
         INC HL
@@ -385,6 +380,15 @@ _ok:
         LD (B_VALTYP),A
         POP HL
         JP B_CHRGOT
+
+; HL = the temporary descriptor slot to use next (the ring wraps round).
+B_NEXTTMP:
+        LD HL,(B_TMPPTR)
+        LD A,L
+        CP B_TMPDSCEND AND 0FFh
+        RET NZ
+        LD HL,B_TMPDSC
+        RET
 
 ; ---------------------------------------------------------------- variables
 ; Name at HL -> DE = address of its value, B_VALTYP = its type; the
@@ -672,12 +676,7 @@ B_FNCHRS:
         OR A
         JP NZ,B_FCERR
         PUSH HL
-        LD HL,(B_TMPPTR)
-        LD A,L
-        CP B_TMPDSCEND AND 0FFh
-        JR NZ,_ok
-        LD HL,B_TMPDSC
-_ok:
+        CALL B_NEXTTMP          ; the slot B_MKTMPSTR is about to take
         INC HL
         INC HL
         INC HL

@@ -110,9 +110,7 @@ _vars:
 ; RUN [line]
 B_RUN:
         JP Z,B_RUNPRG
-        PUSH HL
-        CALL B_CLEARVARS
-        POP HL
+        CALL B_CLEARVARS        ; HL kept
         LD DE,0
         LD (B_CONTPTR),DE
         POP BC

@@ -11,14 +11,18 @@ SRST08:
         EX (SP),HL
         JP NZ,B_SNERR
 ; RST 10h: next significant character. HL advances past blanks, A = the
-; character; CY for a digit, Z for end of line (00h) or ':'.
+; character; CY for a digit, Z for end of line (00h) or ':'. BC and DE are
+; kept. BASIC calls both entries directly as its character fetch, so the
+; common case (a keyword or letter, ':' and above) leaves first.
 SRST10:
         INC HL
+; Same without the advance: from the character at HL.
+SCHRGOT:
         LD A,(HL)
-        CP ' '
-        JR Z,SRST10
         CP ':'
         RET NC                  ; ':' gives Z, anything above NZ; both NC
+        CP ' '
+        JR Z,SRST10
         CP '0'
         CCF                     ; CY only for '0'..'9'
         INC A                   ; Z only for 00h, carry untouched

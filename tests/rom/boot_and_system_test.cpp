@@ -1,59 +1,44 @@
-// End to end through kelvane-run: the free ROM boots to BASIC, answers MEMORY SIZE?,
-// edits typed lines, and SYSTEM loads machine-language tapes built here.
+// End to end through the headless runner (kelvane-run's whole program, run in this process):
+// the free ROM boots to BASIC, answers MEMORY SIZE?, edits typed lines, and SYSTEM loads
+// machine-language tapes built here.
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
+#include <cstdint>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "machine/runner.h"
+#include "machine/temp_dir.h"
+
+using kelvane::testing::tTempDir;
+
 namespace {
 
-const std::string RunnerPath = std::string(KELVANE_BINARY_DIR) + "/src/app/kelvane-run";
 const std::string RomPath = std::string(KELVANE_BINARY_DIR) + "/rom/image1.bin";
-
-std::string Quote(const std::string& text) {
-    std::string quoted = "'";
-    for (char c : text) {
-        if (c == '\'')
-            quoted.append("'\\''");
-        else
-            quoted.push_back(c);
-    }
-    quoted.push_back('\'');
-    return quoted;
-}
 
 struct tRun {
     int Status = -1;
     std::string Output;
 };
 
-// Runs kelvane-run on the built ROM with the given actions; standard output only.
-tRun RunMachine(const std::vector<std::string>& actions) {
-    std::string command = Quote(RunnerPath) + " --rom " + Quote(RomPath);
-    for (const auto& a : actions) {
-        command.push_back(' ');
-        command += Quote(a);
-    }
-    command += " 2>/dev/null";
-    tRun run;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return run;
-    std::array<char, 4096> buffer{};
-    size_t n;
-    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) run.Output.append(buffer.data(), n);
-    const int status = pclose(pipe);
-    run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
-
 class EndToEnd : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(std::filesystem::exists(RunnerPath)) << "build the kelvane-run target first";
+    tTempDir dir;
+
+    // The headless program on the built ROM with the given actions; standard output only.
+    tRun RunMachine(const std::vector<std::string>& actions) {
+        std::vector<std::string> arguments{"--rom", RomPath};
+        arguments.insert(arguments.end(), actions.begin(), actions.end());
+        std::ostringstream out, err;
+        tRun run;
+        run.Status = kelvane::RunHeadless(arguments, dir.Path, out, err);
+        run.Output = out.str();
+        return run;
+    }
+
+    std::string WriteTape(const std::string& name, const std::vector<uint8_t>& bytes) {
+        return dir.Write(name, bytes).string();
     }
 };
 
@@ -150,13 +135,6 @@ std::vector<uint8_t> ShowText(const std::string& text) {
     return code;
 }
 
-std::string WriteTape(const std::string& name, const std::vector<uint8_t>& bytes) {
-    const auto path = (std::filesystem::temp_directory_path() / ("kelvane_rom_" + name)).string();
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    return path;
-}
-
 std::vector<std::string> ToSystemPrompt(const std::string& tape) {
     return {"--tape-in", tape, "--until", "MEMORY SIZE?", "--type", "\\n", "--until", "READY",
             "--type", "SYSTEM\\n", "--until", "*?"};
@@ -178,7 +156,6 @@ TEST_F(EndToEnd, SystemLoadsATapeAndSlashJumpsToItsEntry) {
     EXPECT_TRUE(Contains(afterLoad, "*? HELLO")) << afterLoad;
     EXPECT_FALSE(Contains(afterLoad, "LOADED OK")) << "not started before /";
     EXPECT_TRUE(Contains(run.Output.substr(run.Output.find("71FE")), "LOADED OK")) << run.Output;
-    std::filesystem::remove(tape);
 }
 
 TEST_F(EndToEnd, SystemSlashNumberJumpsToADecimalAddress) {
@@ -189,7 +166,6 @@ TEST_F(EndToEnd, SystemSlashNumberJumpsToADecimalAddress) {
     const auto run = RunMachine(actions);
     ASSERT_EQ(run.Status, 0) << run.Output;
     EXPECT_TRUE(Contains(run.Output, "AT 28672")) << run.Output;
-    std::filesystem::remove(tape);
 }
 
 // A tape that puts JP 7000h into the 41E2h exit starts itself when the load ends.
@@ -202,7 +178,6 @@ TEST_F(EndToEnd, SystemTapeStartsItselfThroughTheExitAt41E2) {
     const auto run = RunMachine(actions);
     ASSERT_EQ(run.Status, 0) << run.Output;
     EXPECT_TRUE(Contains(run.Output, "STARTED")) << run.Output;
-    std::filesystem::remove(tape);
 }
 
 // Asking for another name skips the first program on the tape; a bad checksum
@@ -220,7 +195,6 @@ TEST_F(EndToEnd, SystemSkipsOtherNamesAndMarksChecksumErrors) {
     EXPECT_TRUE(Contains(run.Output, "7000  00 00")) << run.Output;
     EXPECT_TRUE(Contains(run.Output, "7010  33 44")) << run.Output;
     EXPECT_TRUE(Contains(run.Output, "3C3E  43")) << run.Output;
-    std::filesystem::remove(tape);
 }
 
 // BREAK at the *? prompt, and BREAK while the tape is searched for its sync byte
@@ -238,7 +212,6 @@ TEST_F(EndToEnd, SystemBreakReturnsToBasic) {
         EXPECT_TRUE(Contains(run.Output, "\n 12 ")) << run.Output;
         EXPECT_TRUE(Contains(run.Output, "403D  00")) << "motor off\n" << run.Output;
     }
-    std::filesystem::remove(tape);
 }
 
 } // namespace
