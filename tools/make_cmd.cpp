@@ -15,28 +15,14 @@
 #include <iterator>
 #include <map>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
+
+#include "pasmo_symbols.h"
 
 namespace {
 
 using tSymbols = std::map<std::string, unsigned>;
-
-// pasmo writes one symbol a line: "NAME<tabs>EQU 01234H".
-tSymbols ReadSymbols(const std::string &path) {
-  tSymbols symbols;
-  std::ifstream in(path);
-  std::string line;
-  while (std::getline(in, line)) {
-    std::istringstream fields(line);
-    std::string name, equ, value;
-    if (!(fields >> name >> equ >> value) || equ != "EQU") continue;
-    if (!value.empty() && (value.back() == 'H' || value.back() == 'h')) value.pop_back();
-    symbols[name] = static_cast<unsigned>(std::stoul(value, nullptr, 16));
-  }
-  return symbols;
-}
 
 std::optional<unsigned> Find(const tSymbols &symbols, const std::string &name) {
   auto it = symbols.find(name);
@@ -78,7 +64,7 @@ int main(int argc, char **argv) {
   }
   const std::vector<uint8_t> binary((std::istreambuf_iterator<char>(binFile)),
                                     std::istreambuf_iterator<char>());
-  const tSymbols symbols = ReadSymbols(argv[2]);
+  const tSymbols symbols = kelvane::ReadPasmoSymbols(argv[2]);
   const auto entry = Find(symbols, "DEMO_ENTRY");
   const auto load = Find(symbols, "DEMO_LOAD");
   const auto loadEnd = Find(symbols, "DEMO_LOAD_END");

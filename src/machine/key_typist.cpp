@@ -1,5 +1,6 @@
 #include "machine/key_typist.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -51,14 +52,12 @@ std::variant<std::vector<tMachineKey>, std::string> ParseTypedText(std::string_v
             const auto close = text.find('}', i);
             const std::string_view name = close == std::string_view::npos ? std::string_view{}
                                                                            : text.substr(i + 1, close - i - 1);
-            bool found = false;
-            for (const auto& [keyName, key] : NamedKeys)
-                if (keyName == name) {
-                    keys.push_back(key);
-                    found = true;
-                }
-            if (!found) return "unknown key name " + std::string{text.substr(i, close == std::string_view::npos ? close : close - i + 1)} +
-                               " (known: {ENTER} {BREAK} {CLEAR} {UP} {DOWN} {LEFT} {RIGHT})";
+            const auto named = std::find_if(NamedKeys.begin(), NamedKeys.end(),
+                                            [name](const auto& entry) { return entry.first == name; });
+            if (named == NamedKeys.end())
+                return "unknown key name " + std::string{text.substr(i, close == std::string_view::npos ? close : close - i + 1)} +
+                       " (known: {ENTER} {BREAK} {CLEAR} {UP} {DOWN} {LEFT} {RIGHT})";
+            keys.push_back(named->second);
             i = close;
             continue;
         }

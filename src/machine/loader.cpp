@@ -19,7 +19,7 @@ struct tRecordRule {
     uint8_t Type;
     int LengthByte;
     tLengthRule Rule;
-    int Fixed;     // the length for tLengthRule::Fixed
+    size_t Fixed;  // the length for tLengthRule::Fixed
     bool Transfer; // the record ends the module
 };
 
@@ -51,32 +51,38 @@ const tRecordRule* FindRule(uint8_t type, uint8_t lengthByte) {
 
 } // namespace
 
+std::optional<tLoadRecord> tRecordReader::Next(const tByteReader& next) {
+    tLoadRecord record;
+    const auto type = next();
+    if (!type) return std::nullopt;
+    record.Type = *type;
+    if (HasLengthByte(*type)) {
+        const auto lengthByte = next();
+        if (!lengthByte) return std::nullopt;
+        const tRecordRule& rule = *FindRule(*type, *lengthByte);
+        if (rule.Rule == tLengthRule::Fixed) Length = rule.Fixed;
+        if (rule.Rule == tLengthRule::LengthMinusTwo) Length = *lengthByte >= 2 ? *lengthByte - 2u : 0u;
+        record.Transfer = rule.Transfer;
+    }
+    const auto low = next();
+    const auto high = low ? next() : std::nullopt;
+    if (!high) return std::nullopt;
+    record.Address = static_cast<uint16_t>(*high << 8 | *low);
+    record.Length = Length;
+    return record;
+}
+
 uint16_t ReadRecords(tMemory& memory, const tByteReader& next) {
-    std::optional<int> length; // none until a record sets it
+    tRecordReader records;
     uint16_t address = 0;
-    bool transfer = false;
-    while (!transfer) {
-        auto type = next();
-        if (!type) break;
-        if (HasLengthByte(*type)) {
-            auto lengthByte = next();
-            if (!lengthByte) break;
-            const tRecordRule& rule = *FindRule(*type, *lengthByte);
-            if (rule.Rule == tLengthRule::Fixed) length = rule.Fixed;
-            if (rule.Rule == tLengthRule::LengthMinusTwo) length = int{*lengthByte} - 2;
-            transfer = rule.Transfer;
-        }
-        auto low = next();
-        auto high = low ? next() : std::nullopt;
-        if (!high) break;
-        address = static_cast<uint16_t>(*high << 8 | *low);
-        const int count = length.value_or(0);
-        for (int i = 0; i < count; ++i) {
-            auto data = next();
+    while (const auto record = records.Next(next)) {
+        address = record->Address;
+        for (size_t i = 0; i < record->Length; ++i) {
+            const auto data = next();
             if (!data) return address;
-            const uint32_t target = uint32_t{address} + static_cast<uint32_t>(i);
-            if (target < memory.Ram.size()) memory.Ram[target] = *data;
+            if (address + i < memory.Ram.size()) memory.Ram[address + i] = *data;
         }
+        if (record->Transfer) break;
     }
     return address;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Load modules (.cmd/.trs disk program dumps and the embedded demonstrations):
 // records that place blocks of bytes in memory and end with an entry address.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -14,6 +15,27 @@ namespace kelvane {
 
 // Delivers the next byte of a source, or nothing once the source is exhausted.
 using tByteReader = std::function<std::optional<uint8_t>()>;
+
+// One record as the loader reads it; its Length data bytes follow in the source.
+// Transfer: the record ends the module and Address is the entry point.
+struct tLoadRecord {
+    uint8_t Type = 0;
+    uint16_t Address = 0;
+    size_t Length = 0;
+    bool Transfer = false;
+};
+
+// Reads the records of a module one after another. A record type without a length
+// byte carries as many bytes as the record before it (none at first).
+class tRecordReader {
+public:
+    // The next record, its data left in the source; nothing once the source ends
+    // before the record's address is complete.
+    std::optional<tLoadRecord> Next(const tByteReader& next);
+
+private:
+    size_t Length = 0;
+};
 
 // Reads records from next until a transfer record or the end of the source and
 // stores their data straight into Ram (no write protection, no drawing). Bytes a

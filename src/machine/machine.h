@@ -1,8 +1,8 @@
 #pragma once
 // One emulated computer: the run flags, the keyboard matrix, the address space, the
 // disassembler, the cassette trap, the processor and the embedded images, wired
-// together. The program
-// (desktop or headless) owns one and passes it down; tests build as many as they like.
+// together. The program (desktop or headless) owns one and passes it down; tests
+// build as many as they like.
 //
 // Start-up of a machine:
 //   tMachine machine{host, canvas};

@@ -1,7 +1,6 @@
 #include "machine/rom_lookup.h"
 
 #include <fstream>
-#include <iterator>
 #include <system_error>
 
 namespace kelvane {
@@ -56,37 +55,35 @@ std::vector<fs::path> RomSearchPath(const fs::path& programDir, const tEnvironme
     return files;
 }
 
+std::optional<std::vector<uint8_t>> ReadFileStart(const fs::path& file, size_t limit) {
+    std::error_code error;
+    if (fs::is_directory(file, error)) return std::nullopt;
+    std::ifstream in{file, std::ios::binary};
+    if (!in) return std::nullopt;
+    std::vector<uint8_t> bytes(limit);
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(limit));
+    if (in.bad()) return std::nullopt;
+    bytes.resize(static_cast<size_t>(in.gcount()));
+    return bytes;
+}
+
 tRomFile ReadRomFile(const fs::path& file) {
     tRomFile result;
     std::error_code error;
     const auto status = fs::status(file, error);
     if (status.type() == fs::file_type::not_found) return result;
     result.Status = tRomFile::tStatus::Unusable;
-    if (error || fs::is_directory(status)) {
-        result.Problem = Problem(file, "cannot be read");
-        return result;
-    }
-    std::ifstream in{file, std::ios::binary};
-    if (!in) {
-        result.Problem = Problem(file, "cannot be read");
-        return result;
-    }
     // One byte more than fits tells an oversized file without reading all of it.
-    result.Bytes.resize(MaxRomFileSize + 1);
-    in.read(reinterpret_cast<char*>(result.Bytes.data()), static_cast<std::streamsize>(result.Bytes.size()));
-    if (in.bad()) {
+    auto bytes = error ? std::nullopt : ReadFileStart(file, MaxRomFileSize + 1);
+    if (!bytes)
         result.Problem = Problem(file, "cannot be read");
-        result.Bytes.clear();
-        return result;
-    }
-    result.Bytes.resize(static_cast<size_t>(in.gcount()));
-    if (result.Bytes.empty()) {
+    else if (bytes->empty())
         result.Problem = Problem(file, "is empty");
-    } else if (result.Bytes.size() > MaxRomFileSize) {
+    else if (bytes->size() > MaxRomFileSize)
         result.Problem = Problem(file, "is larger than 64 KB");
-        result.Bytes.clear();
-    } else {
+    else {
         result.Status = tRomFile::tStatus::Ok;
+        result.Bytes = std::move(*bytes);
     }
     return result;
 }

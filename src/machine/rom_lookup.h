@@ -1,8 +1,9 @@
 #pragma once
 // Where a ROM image file ("Romimage.mem": raw bytes from 0000h) is looked for, and
-// how one is read.
+// how one (or the start of any file) is read.
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,6 +32,11 @@ struct tRomFile {
     std::vector<uint8_t> Bytes; // when Ok: 1 to 65,536 bytes
     std::string Problem;        // when Unusable: one line naming the file and the reason
 };
+
+// The first bytes of a file, at most limit of them, so that a device that never
+// ends is read only as far as needed. Nothing for a directory or a file that cannot
+// be opened or read.
+std::optional<std::vector<uint8_t>> ReadFileStart(const std::filesystem::path& file, size_t limit);
 
 // Reads a ROM image file. Missing: nothing there. Unusable: it exists but cannot be
 // read, is empty or is larger than the address space.

@@ -4,8 +4,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -31,20 +29,6 @@ std::string Quoted(std::string_view text) {
     std::string quoted{"\""};
     quoted.append(text).append("\"");
     return quoted;
-}
-
-// The first bytes of a file, at most limit of them: a memory image longer than the
-// space above its address, or a device that never ends, is read only as far as it fits.
-std::optional<std::vector<uint8_t>> ReadFileStart(const std::string& name, size_t limit) {
-    std::error_code error;
-    if (std::filesystem::is_directory(name, error)) return std::nullopt;
-    std::ifstream in{name, std::ios::binary};
-    if (!in) return std::nullopt;
-    std::vector<uint8_t> bytes(limit);
-    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(limit));
-    if (in.bad()) return std::nullopt;
-    bytes.resize(static_cast<size_t>(in.gcount()));
-    return bytes;
 }
 
 // Asks without opening: reading even one byte of a pipe (a tape given as <(...))
@@ -222,6 +206,7 @@ int tRunner::LoadModule(const std::string& file) {
 
 int tRunner::CopyMemoryImage(const tAction& action) {
     auto& ram = TheMachine.Memory.Ram;
+    // A memory image longer than the space above its address is read only as far as it fits.
     const auto bytes = ReadFileStart(action.Text, ram.size() - action.Address);
     if (!bytes) {
         Err << "kelvane-run: cannot read " << Quoted(action.Text) << '\n';

@@ -33,6 +33,11 @@ tUsageError Error(std::string_view option, std::string_view text) {
     return {std::string{option} + ": " + std::string{text}};
 }
 
+// The error for a value of the wrong form: what the option needs, and what it got.
+tUsageError Needs(std::string_view option, std::string_view form, std::string_view value) {
+    return Error(option, "needs " + std::string{form} + ", not \"" + std::string{value} + "\"");
+}
+
 std::optional<uint32_t> ParseHex(std::string_view text, uint32_t max) {
     if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) text.remove_prefix(2);
     uint32_t value = 0;
@@ -40,6 +45,13 @@ std::optional<uint32_t> ParseHex(std::string_view text, uint32_t max) {
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, 16);
     if (error != std::errc{} || end != text.data() + text.size() || value > max) return std::nullopt;
     return value;
+}
+
+// Up to four hexadecimal digits.
+std::optional<uint16_t> ParseHexAddress(std::string_view text) {
+    const auto value = ParseHex(text, 0xFFFF);
+    if (!value) return std::nullopt;
+    return static_cast<uint16_t>(*value);
 }
 
 std::optional<uint32_t> ParseDecimal(std::string_view text, uint32_t max) {
@@ -92,7 +104,7 @@ tResult NumberInRange(tActionKind kind, std::string_view option, std::string_vie
                       double low, double high, std::string_view range) {
     const auto number = ParseNumber(value);
     if (!number || (!zeroAllowed && *number == 0) || *number < low || *number > high)
-        return Error(option, "needs a number " + std::string{range} + ", not \"" + std::string{value} + "\"");
+        return Needs(option, "a number " + std::string{range}, value);
     tAction action = MakeAction(kind);
     action.Number = *number;
     return action;
@@ -114,41 +126,39 @@ tResult SpeedValue(tActionKind kind, std::string_view option, std::string_view v
 tResult FileAtAddressValue(tActionKind kind, std::string_view option, std::string_view value) {
     const auto at = value.rfind('@');
     const auto address = at == std::string_view::npos ? std::nullopt : ParseHexAddress(value.substr(at + 1));
-    if (!address || at == 0) return Error(option, "needs FILE@ADDR with a hexadecimal ADDR, not \"" + std::string{value} + "\"");
+    if (!address || at == 0) return Needs(option, "FILE@ADDR with a hexadecimal ADDR", value);
     tAction action = MakeAction(kind, value.substr(0, at));
     action.Address = *address;
     action.HasAddress = true;
     return action;
 }
 
-tResult DumpValue(tActionKind kind, std::string_view option, std::string_view value) {
+// ADDR:N with a hexadecimal ADDR and N read by parseCount, at most 10000h.
+tResult AddressAndCount(tActionKind kind, std::string_view option, std::string_view value,
+                        std::optional<uint32_t> (*parseCount)(std::string_view, uint32_t), std::string_view form) {
     const auto colon = value.find(':');
     const auto address = colon == std::string_view::npos ? std::nullopt : ParseHexAddress(value.substr(0, colon));
-    const auto length = colon == std::string_view::npos ? std::nullopt : ParseHex(value.substr(colon + 1), 0x10000);
-    if (!address || !length) return Error(option, "needs ADDR:LEN, both hexadecimal, not \"" + std::string{value} + "\"");
-    tAction action = MakeAction(kind);
-    action.Address = *address;
-    action.Count = *length;
-    return action;
-}
-
-tResult DisasmValue(tActionKind kind, std::string_view option, std::string_view value) {
-    const auto colon = value.find(':');
-    const auto address = colon == std::string_view::npos ? std::nullopt : ParseHexAddress(value.substr(0, colon));
-    const auto count = colon == std::string_view::npos ? std::nullopt : ParseDecimal(value.substr(colon + 1), 0x10000);
-    if (!address || !count)
-        return Error(option, "needs ADDR:COUNT, a hexadecimal address and a decimal count, not \"" + std::string{value} + "\"");
+    const auto count = colon == std::string_view::npos ? std::nullopt : parseCount(value.substr(colon + 1), 0x10000);
+    if (!address || !count) return Needs(option, form, value);
     tAction action = MakeAction(kind);
     action.Address = *address;
     action.Count = *count;
     return action;
 }
 
+tResult DumpValue(tActionKind kind, std::string_view option, std::string_view value) {
+    return AddressAndCount(kind, option, value, ParseHex, "ADDR:LEN, both hexadecimal");
+}
+
+tResult DisasmValue(tActionKind kind, std::string_view option, std::string_view value) {
+    return AddressAndCount(kind, option, value, ParseDecimal, "ADDR:COUNT, a hexadecimal address and a decimal count");
+}
+
 tResult AsmValue(tActionKind kind, std::string_view option, std::string_view value) {
     tAction action = MakeAction(kind, value);
     if (const auto at = value.rfind('@'); at != std::string_view::npos) {
         const auto address = ParseHexAddress(value.substr(at + 1));
-        if (!address) return Error(option, "needs TEXT@ADDR with a hexadecimal ADDR, not \"" + std::string{value} + "\"");
+        if (!address) return Needs(option, "TEXT@ADDR with a hexadecimal ADDR", value);
         action.Text = std::string{value.substr(0, at)};
         action.Address = *address;
         action.HasAddress = true;
@@ -174,12 +184,6 @@ constexpr std::array<tOptionRule, 14> OptionRules{{
 }};
 
 } // namespace
-
-std::optional<uint16_t> ParseHexAddress(std::string_view text) {
-    const auto value = ParseHex(text, 0xFFFF);
-    if (!value) return std::nullopt;
-    return static_cast<uint16_t>(*value);
-}
 
 std::variant<tRunnerOptions, tUsageError> ParseRunnerOptions(std::span<const std::string> arguments) {
     tRunnerOptions options;

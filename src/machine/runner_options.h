@@ -5,7 +5,6 @@
 #include <optional>
 #include <span>
 #include <string>
-#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -57,9 +56,5 @@ std::variant<tRunnerOptions, tUsageError> ParseRunnerOptions(std::span<const std
 
 // The --help text.
 std::string RunnerHelp();
-
-// Parsing helpers, shared with the tests: hexadecimal addresses of up to four
-// digits, hexadecimal lengths up to 10000h, decimal counts and numbers.
-std::optional<uint16_t> ParseHexAddress(std::string_view text);
 
 } // namespace kelvane

@@ -7,8 +7,6 @@
 #include <cctype>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <functional>
 #include <map>
 #include <numeric>
@@ -16,9 +14,10 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
+#include "../../tools/pasmo_symbols.h"
+#include "machine/loader.h"
 #include "machine/runner.h"
+#include "machine/temp_dir.h"
 
 namespace kelvane {
 namespace {
@@ -40,49 +39,24 @@ const tDemoCase DemoCases[] = {
     {5, 0x6C00, false},
 };
 
-std::vector<uint8_t> ReadBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// The assembler's symbol file: "NAME<tabs>EQU 01234H" per line.
-std::map<std::string, unsigned> ReadSymbols(const fs::path& path) {
-    std::map<std::string, unsigned> symbols;
-    std::ifstream in(path);
-    std::string line;
-    while (std::getline(in, line)) {
-        std::istringstream fields(line);
-        std::string name, equ, value;
-        if (!(fields >> name >> equ >> value) || equ != "EQU") continue;
-        if (value.ends_with('H') || value.ends_with('h')) value.pop_back();
-        symbols[name] = static_cast<unsigned>(std::stoul(value, nullptr, 16));
-    }
-    return symbols;
-}
-
-struct tRecord {
-    uint8_t Type;
-    uint16_t Address;
-    size_t Length;
-};
-
-// Splits a load module as our build writes it: data records with a length byte
-// (count + 2, 256 bytes written as 02h only for type 01h) and a final transfer record.
-std::vector<tRecord> SplitRecords(const std::vector<uint8_t>& module) {
-    std::vector<tRecord> records;
+// Splits a load module into its records as the loader reads them; the module must
+// end exactly with its transfer record.
+std::vector<tLoadRecord> SplitRecords(const std::vector<uint8_t>& module) {
+    std::vector<tLoadRecord> records;
     size_t at = 0;
-    while (at + 4 <= module.size()) {
-        const uint8_t type = module[at];
-        const uint8_t lengthByte = module[at + 1];
-        const auto address = static_cast<uint16_t>(module[at + 2] | module[at + 3] << 8);
-        size_t length = lengthByte >= 2 ? lengthByte - 2u : lengthByte + 254u;
-        if (type == 0x01 && lengthByte == 0x02) length = 256;
-        if (type == 0x02) length = 0;
-        records.push_back({type, address, length});
-        at += 4 + length;
-        if (type == 0x02) break;
+    size_t recordEnd = 0; // where the last complete record ends
+    const tByteReader next = [&]() -> std::optional<uint8_t> {
+        if (at >= module.size()) return std::nullopt;
+        return module[at++];
+    };
+    tRecordReader reader;
+    while (const auto record = reader.Next(next)) {
+        records.push_back(*record);
+        at += record->Length;
+        recordEnd = at;
+        if (record->Transfer) break;
     }
-    EXPECT_EQ(at, module.size()) << "bytes after the transfer record or a record cut short";
+    EXPECT_EQ(recordEnd, module.size()) << "bytes after the transfer record or a record cut short";
     return records;
 }
 
@@ -139,12 +113,12 @@ class DemoProgramTest : public ::testing::TestWithParam<tDemoCase> {
 protected:
     fs::path Module() const { return RomBuildDir / ("image" + std::to_string(GetParam().Image) + ".cmd"); }
     std::map<std::string, unsigned> Symbols() const {
-        return ReadSymbols(RomBuildDir / ("demo" + std::to_string(GetParam().Image) + ".sym"));
+        return ReadPasmoSymbols(RomBuildDir / ("demo" + std::to_string(GetParam().Image) + ".sym"));
     }
 };
 
 TEST_P(DemoProgramTest, LoadModuleHasTheSaversLayout) {
-    const auto module = ReadBytes(Module());
+    const auto module = testing::tTempDir::Read(Module());
     ASSERT_FALSE(module.empty()) << Module();
     const auto records = SplitRecords(module);
     ASSERT_GE(records.size(), 2u);
@@ -184,20 +158,14 @@ TEST_P(DemoProgramTest, AnimatesAndStaysInItsArea) {
     // not depend on it, and whatever it changes outside its area shows.
     std::vector<uint8_t> canary(0xC000);
     for (size_t i = 0; i < canary.size(); ++i) canary[i] = static_cast<uint8_t>((i * 73 + 41) ^ (i >> 8));
-    const fs::path canaryFile =
-        fs::temp_directory_path() /
-        ("kelvane_demo_canary_" + std::to_string(::getpid()) + "_" + std::to_string(GetParam().Image) + ".mem");
-    {
-        std::ofstream out(canaryFile, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(canary.data()), static_cast<std::streamsize>(canary.size()));
-    }
+    const testing::tTempDir dir;
+    const fs::path canaryFile = dir.Write("canary.mem", canary);
 
     // Two looks at the screen early on, then a long run (a whole maze, many
     // generations, hundreds of frames) before memory is examined.
     const auto run = RunRunner({"--mem", canaryFile.string() + "@4000", "--load", Module().string(), "--seconds", "4",
                                 "--dump", "3C00:400", "--seconds", "3", "--dump", "3C00:400", "--seconds", "70",
                                 "--regs", "--dump", "4000:C000"});
-    fs::remove(canaryFile);
     ASSERT_EQ(run.Status, 0) << run.Err;
     const auto dumps = ParseDumps(run.Out);
     ASSERT_EQ(dumps.size(), 3u) << run.Out.substr(0, 400);

@@ -7,22 +7,12 @@
 #include <vector>
 
 #include "machine/rom_lookup.h"
+#include "map_environment.h"
 #include "temp_dir.h"
 
 using namespace kelvane;
+using kelvane::testing::MapEnvironment;
 using kelvane::testing::tTempDir;
-
-namespace {
-
-tEnvironment Environment(std::map<std::string, std::string> variables) {
-    return [variables = std::move(variables)](const char* name) -> std::optional<std::string> {
-        auto found = variables.find(name);
-        if (found == variables.end()) return std::nullopt;
-        return found->second;
-    };
-}
-
-} // namespace
 
 TEST(RomLookup, BesideTheProgramThenTheDataDirectories) {
     using tPaths = std::vector<std::filesystem::path>;
@@ -47,7 +37,7 @@ TEST(RomLookup, BesideTheProgramThenTheDataDirectories) {
          {{"XDG_DATA_DIRS", "/d"}},
          {"/usr/bin/Romimage.mem", "/d/kelvane/Romimage.mem"}},
     };
-    for (const auto& c : cases) EXPECT_EQ(RomSearchPath("/usr/bin", Environment(c.Variables)), c.Expected) << c.Name;
+    for (const auto& c : cases) EXPECT_EQ(RomSearchPath("/usr/bin", MapEnvironment(c.Variables)), c.Expected) << c.Name;
 }
 
 TEST(RomLookup, ProgramDirectoryIsWhereThisProgramLives) {

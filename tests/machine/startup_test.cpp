@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "machine/startup.h"
+#include "map_environment.h"
 #include "temp_dir.h"
 
 using namespace kelvane;
+using kelvane::testing::MapEnvironment;
 using kelvane::testing::tTempDir;
 
 TEST(Startup, DecisionTable) {
@@ -54,11 +56,7 @@ TEST(Startup, DecisionTable) {
 
 TEST(Startup, LockFileLivesInTheRuntimeDirectoryElseTheTemporaryOne) {
     std::map<std::string, std::string> variables{{"XDG_RUNTIME_DIR", "/run/user/1000"}};
-    tEnvironment environment = [&](const char* name) -> std::optional<std::string> {
-        auto found = variables.find(name);
-        if (found == variables.end()) return std::nullopt;
-        return found->second;
-    };
+    const tEnvironment environment = MapEnvironment(variables);
     EXPECT_EQ(SingleInstanceLockPath(environment), "/run/user/1000/XtnvujWchagQhdvxzbdk");
     variables.clear();
     EXPECT_EQ(SingleInstanceLockPath(environment), std::filesystem::temp_directory_path() / "XtnvujWchagQhdvxzbdk");
@@ -112,11 +110,7 @@ TEST(SingleInstanceLock, AnEndedProcessLeavesNoLockBehind) {
 TEST(StartupGate, EndsConfigurationAndSecondInstancesOnly) {
     tTempDir dir;
     std::map<std::string, std::string> variables{{"XDG_RUNTIME_DIR", dir.Path.string()}};
-    const tEnvironment environment = [&](const char* name) -> std::optional<std::string> {
-        auto found = variables.find(name);
-        if (found == variables.end()) return std::nullopt;
-        return found->second;
-    };
+    const tEnvironment environment = MapEnvironment(variables);
     using tArgs = std::vector<std::string>;
 
     tSingleInstanceLock first;
