@@ -2,47 +2,47 @@
 
 #include <utility>
 
+#include "machine/key_by_char.h"
+
 namespace kelvane {
 namespace {
 
-constexpr tMatrixKey MachineShift{0x80, 0x01};
+// The machine key that types a character, as the key table holds it.
+constexpr tMatrixKey KeyTyping(char character, bool numericPad = false) {
+    const tMachineKey key = *MachineKeyForChar(character);
+    return {key.Row, key.Column, numericPad};
+}
 
-struct tKeyEntry {
+// Host keys that act as a machine key without a character of its own.
+constexpr std::pair<uint8_t, tMachineKey> NamedKeys[] = {
+    {vk::Backspace, LeftKey}, {vk::Enter, EnterKey}, {vk::Shift, ShiftKey}, {vk::Escape, BreakKey},
+    {vk::Space, SpaceKey},    {vk::Left, LeftKey},   {vk::Up, UpKey},       {vk::Right, RightKey},
+    {vk::Down, DownKey},      {vk::Delete, ClearKey},
+};
+
+// Host punctuation keys, by the character of the machine key they act as.
+struct tPlacedKey {
     uint8_t Code;
-    tMatrixKey Key;
+    char Character;
+    bool NumericPad = false;
 };
-
-constexpr tKeyEntry SingleKeys[] = {
-    {vk::Backspace, {0x40, 0x20}}, {vk::Enter, {0x40, 0x01}},     {vk::Shift, MachineShift},
-    {vk::Escape, {0x40, 0x04}},    {vk::Space, {0x40, 0x80}},     {vk::Left, {0x40, 0x20}},
-    {vk::Up, {0x40, 0x08}},        {vk::Right, {0x40, 0x40}},     {vk::Down, {0x40, 0x10}},
-    {vk::Delete, {0x40, 0x02}},    {vk::Semicolon, {0x20, 0x08}}, {vk::Equals, {0x20, 0x20}},
-    {vk::Comma, {0x20, 0x10}},     {vk::Minus, {0x20, 0x04}},     {vk::Point, {0x20, 0x40}},
-    {vk::Slash, {0x20, 0x80}},     {vk::BackQuote, {0x01, 0x01}},
-    {vk::NumpadMinus, {0x20, 0x20, true}}, {vk::NumpadPoint, {0x20, 0x40, true}},
-    {vk::NumpadSlash, {0x20, 0x80, true}},
-};
-
-// A run of consecutive codes on consecutive data bits.
-struct tKeyRun {
-    uint8_t FirstCode, Count, Row, FirstColumn;
-    bool NumericPad;
-};
-
-constexpr tKeyRun KeyRuns[] = {
-    {'0', 8, 0x10, 0x01, false}, {'8', 2, 0x20, 0x01, false},
-    {'A', 7, 0x01, 0x02, false}, {'H', 8, 0x02, 0x01, false},
-    {'P', 8, 0x04, 0x01, false}, {'X', 3, 0x08, 0x01, false},
-    {vk::Numpad0, 8, 0x10, 0x01, true}, {vk::Numpad0 + 8, 2, 0x20, 0x01, true},
+constexpr tPlacedKey PlacedKeys[] = {
+    {vk::Semicolon, ';'},         {vk::Equals, '-'},            {vk::Comma, ','},
+    {vk::Minus, ':'},             {vk::Point, '.'},             {vk::Slash, '/'},
+    {vk::BackQuote, '@'},         {vk::NumpadMinus, '-', true}, {vk::NumpadPoint, '.', true},
+    {vk::NumpadSlash, '/', true},
 };
 
 constexpr std::array<tMatrixKey, 256> BuildKeyTable() {
     std::array<tMatrixKey, 256> table{};
-    for (const auto& run : KeyRuns)
-        for (unsigned i = 0; i < run.Count; ++i)
-            table[run.FirstCode + i] = {run.Row, static_cast<uint8_t>(run.FirstColumn << i),
-                                        run.NumericPad};
-    for (const auto& entry : SingleKeys) table[entry.Code] = entry.Key;
+    for (unsigned i = 0; i < 10; ++i) {
+        const char digit = static_cast<char>('0' + i);
+        table[vk::Digit0 + i] = KeyTyping(digit);
+        table[vk::Numpad0 + i] = KeyTyping(digit, true);
+    }
+    for (unsigned i = 0; i < 26; ++i) table[vk::LetterA + i] = KeyTyping(static_cast<char>('A' + i));
+    for (auto [code, key] : NamedKeys) table[code] = {key.Row, key.Column};
+    for (const auto& placed : PlacedKeys) table[placed.Code] = KeyTyping(placed.Character, placed.NumericPad);
     return table;
 }
 
@@ -131,7 +131,7 @@ bool tKeyboardMapping::Press(tKeyCode key, bool numericPad, bool shiftWanted, bo
     Keyboard.KeySlots.fill({entry.Column, entry.Row, key});
     Keyboard.KeysDown = 1;
     if (shiftWanted) {
-        Keyboard.KeySlots[0] = {MachineShift.Column, MachineShift.Row, vk::Shift};
+        Keyboard.KeySlots[0] = {ShiftKey.Column, ShiftKey.Row, vk::Shift};
         Keyboard.KeysDown = 2;
     }
     return true;

@@ -5,6 +5,7 @@
 // border on every side, and what lies below it (BottomMargin: the status bar and
 // the grid's two borders).
 #include "common/canvas.h"
+#include "console/throttle.h"
 #include "machine/video.h"
 
 namespace kelvane {
@@ -48,7 +49,6 @@ struct tControlLayout {
     bool ShowScale = true; // the scale, the handle, the "100x" label and the debugger button
 };
 
-inline constexpr int ScaleLeft = 86;
 inline constexpr int DebugButtonWidth = 26;
 
 tControlLayout LayoutControls(int clientWidth);

@@ -3,8 +3,11 @@
 // for, and where the handle goes for a speed. All in control-panel pixels.
 namespace kelvane {
 
+// Left of the speed scale; it stays put when the window's width changes.
+inline constexpr int ScaleLeft = 86;
+
 struct tThrottleGeometry {
-    int ScaleLeft = 86;   // left of the speed scale
+    int ScaleLeft = kelvane::ScaleLeft;
     int ScaleWidth = 425; // width of the speed scale
     int ScaleMin = 1;
     int ScaleMax = 100;

@@ -3,35 +3,21 @@
 #include <gtest/gtest.h>
 
 #include "console/key_event_queue.h"
+#include "key_matrix_fixture.h"
 
 namespace kelvane {
 namespace {
 
-namespace scan {
-constexpr uint32_t One = 10, A = 38, L = 46, ShiftL = 50;
-}
-
-tHostKeyEvent Key(uint32_t scanCode, int character = -1) {
-    tHostKeyEvent event;
-    event.ScanCode = scanCode;
-    event.PositionCode = KeyCodeAtPosition(scanCode);
-    event.LayoutCode = event.PositionCode;
-    event.Character = character;
-    return event;
-}
+using test::Key;
+namespace scan = test::scan;
 
 constexpr int64_t Hold = tKeyEventQueue::HoldCycles;
 constexpr int64_t Gap = tKeyEventQueue::GapCycles;
 
-class KeyEventQueue : public ::testing::Test {
+class KeyEventQueue : public test::tKeyMatrixTest {
 protected:
-    KeyEventQueue() : Mapping(Keyboard, NoYield), Queue(Mapping) {}
+    KeyEventQueue() : Queue(Mapping) {}
 
-    uint8_t Row(uint8_t rowBit) const { return Keyboard.MatrixValue(static_cast<uint16_t>(0x3800 | rowBit)); }
-
-    tKeyboardState Keyboard;
-    bool NoYield = false;
-    tKeyboardMapping Mapping;
     tKeyEventQueue Queue;
 };
 

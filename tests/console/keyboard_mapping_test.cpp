@@ -1,50 +1,24 @@
 // Host key events -> the machine's key matrix, in both keyboard modes.
 #include <gtest/gtest.h>
 
-#include "console/keyboard_mapping.h"
+#include "key_matrix_fixture.h"
 
 namespace kelvane {
 namespace {
 
-// Native scan codes of a US PC keyboard under X11 / Wayland.
-namespace scan {
-constexpr uint32_t Esc = 9, One = 10, Two = 11, Eight = 17, Minus = 20, Equals = 21, Backspace = 22,
-                   Tab = 23, Q = 24, Enter = 36, Ctrl = 37, A = 38, Semicolon = 47, Grave = 49,
-                   ShiftL = 50, Z = 52, Comma = 59, Point = 60, Slash = 61, ShiftR = 62, KpStar = 63,
-                   Space = 65, Kp7 = 79, Kp4 = 83, KpMinus = 82, Kp1 = 87, KpPoint = 91, Up = 111,
-                   Left = 113, Delete = 119;
-}
+using test::Key;
+namespace scan = test::scan;
 
-// One key event as the window would translate it from a US keyboard.
-tHostKeyEvent Key(uint32_t scanCode, int character = -1, tKeyCode layoutCode = 0) {
-    tHostKeyEvent event;
-    event.ScanCode = scanCode;
-    event.PositionCode = KeyCodeAtPosition(scanCode);
-    event.LayoutCode = layoutCode ? layoutCode : event.PositionCode;
-    event.Character = character;
-    return event;
-}
-
-class KeyboardMapping : public ::testing::Test {
+class KeyboardMapping : public test::tKeyMatrixTest {
 protected:
-    KeyboardMapping() : Mapping(Keyboard, NoYield) {}
-
-    // What the ROM's scan of a row (3801h..3880h) reads.
-    uint8_t Row(uint8_t rowBit) const { return Keyboard.MatrixValue(static_cast<uint16_t>(0x3800 | rowBit)); }
-
     void Down(const tHostKeyEvent& event) { Mapping.HostKeyDown(event); }
     void Up(const tHostKeyEvent& event) { Mapping.HostKeyUp(event); }
-    void Tap(const tHostKeyEvent& event) { Down(event), Up(event); }
 
     int SlotsInUse() const {
         int n = 0;
         for (const auto& slot : Keyboard.KeySlots) n += slot.Column != 0;
         return n;
     }
-
-    tKeyboardState Keyboard;
-    bool NoYield = false;
-    tKeyboardMapping Mapping;
 };
 
 TEST(KeyTable, MapsHostKeysOntoTheMatrix) {

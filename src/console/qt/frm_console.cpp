@@ -63,17 +63,15 @@ QIcon DebuggerGlyph() {
 } // namespace
 
 TfrmConsole::TfrmConsole(tQtHost& host, tConsoleOptions options, QWidget* parent)
-    : QMainWindow(parent), Host(host), Options(std::move(options)) {
+    : QMainWindow(parent), Host(host), Options(std::move(options)), MachineState(Host, &ConsoleCanvas),
+      KeyMapping(MachineState.Keyboard, MachineState.Memory.NoYield), KeyQueue(KeyMapping),
+      SpeedRegulator(MachineState.Control) {
     setWindowTitle(QStringLiteral("Kelvane"));
     setAttribute(Qt::WA_KeyCompression, false);
 
-    MachinePtr = std::make_unique<tMachine>(Host, &ConsoleCanvas);
-    tMachine& machine = *MachinePtr;
+    tMachine& machine = MachineState;
     Host.Attach(machine.Control);
     Host.SetDialogParent(this);
-    KeyMapping = std::make_unique<tKeyboardMapping>(machine.Keyboard, machine.Memory.NoYield);
-    KeyQueue = std::make_unique<tKeyEventQueue>(*KeyMapping);
-    SpeedRegulator = std::make_unique<tSpeedRegulator>(machine.Control);
 
     CreateControls();
     CreateMenus();
@@ -83,7 +81,7 @@ TfrmConsole::TfrmConsole(tQtHost& host, tConsoleOptions options, QWidget* parent
     machine.Control.SaverMode = Options.SaverMode;
     ConsoleCanvas.SetFillColour(ConsoleFontColour);
     machine.Memory.ConsoleFontColour = ConsoleFontColour;
-    KeyMapping->KeyboardMode = HostLayoutMode;
+    KeyMapping.KeyboardMode = HostLayoutMode;
     machine.Memory.OnPausedChanged = [this] { RepaintStatusBar(); };
 
     tVideoGeometry& geometry = machine.Memory.Geometry;
@@ -105,7 +103,7 @@ TfrmConsole::TfrmConsole(tQtHost& host, tConsoleOptions options, QWidget* parent
 
     Init = InitMachine(machine, Options.RomFiles);
 
-    SpeedRegulator->TargetSpeed = Options.SaverMode ? SaverTargetSpeed : prgSpeed->maximum();
+    SpeedRegulator.TargetSpeed = Options.SaverMode ? SaverTargetSpeed : prgSpeed->maximum();
     FormResize();
 
     timVideoRefresh = new QTimer(this);
@@ -116,13 +114,8 @@ TfrmConsole::TfrmConsole(tQtHost& host, tConsoleOptions options, QWidget* parent
 }
 
 TfrmConsole::~TfrmConsole() {
-    // The machine goes first: the processor, then the address space.
-    if (timVideoRefresh) timVideoRefresh->stop();
+    timVideoRefresh->stop();
     Screen->OnResize = nullptr; // the screen widget outlives the canvas it shows
-    KeyQueue.reset();
-    KeyMapping.reset();
-    SpeedRegulator.reset();
-    MachinePtr.reset();
 }
 
 void TfrmConsole::CreateControls() {
@@ -155,8 +148,9 @@ void TfrmConsole::CreateControls() {
     lblActualSpeed->setPalette(speedColours);
 
     prgSpeed = new QProgressBar(pnlControl);
-    prgSpeed->setGeometry(ScaleLeft, 16, 425, 14);
-    prgSpeed->setRange(1, 100);
+    // The scale and the handle start as the throttle's standard geometry has them.
+    prgSpeed->setGeometry(ThrottleGeometry.ScaleLeft, 16, ThrottleGeometry.ScaleWidth, 14);
+    prgSpeed->setRange(ThrottleGeometry.ScaleMin, ThrottleGeometry.ScaleMax);
     prgSpeed->setValue(1);
     prgSpeed->setTextVisible(false);
     prgSpeed->setFocusPolicy(Qt::NoFocus);
@@ -173,7 +167,7 @@ void TfrmConsole::CreateControls() {
     connect(cmdDebug, &QToolButton::clicked, this, [this] { cmdDebugClick(); });
 
     pnlThrotle = new tThrottleHandle(pnlControl);
-    pnlThrotle->setGeometry(145, ThrottleTop, 9, 30);
+    pnlThrotle->setGeometry(145, ThrottleTop, ThrottleGeometry.HandleWidth, 30);
     pnlThrotle->OnDragOver = [this](QPoint global) {
         // The handle follows the mouse over the window's client area, not over
         // the status bar or outside the window.
@@ -253,9 +247,9 @@ bool TfrmConsole::ScreenHasRoom() const {
 }
 
 void TfrmConsole::FormResize() {
-    if (Resizing || !MachinePtr) return;
+    if (Resizing) return;
     Resizing = true;
-    tVideoGeometry& geometry = MachinePtr->Memory.Geometry;
+    tVideoGeometry& geometry = MachineState.Memory.Geometry;
     const bool snap = ScreenHasRoom() && !Options.SaverMode;
     const tClientSize wanted = FitScreenGeometry(geometry, Screen->width(), Screen->height(), snap);
     FitFont(ConsoleCanvas, geometry);
@@ -265,23 +259,18 @@ void TfrmConsole::FormResize() {
     pnlControl->setGeometry(0, 0, Screen->width(), pnlControl->height());
     staBar->setGeometry(0, Screen->height() - staBar->height(), Screen->width(), staBar->height());
     ConsoleCanvas.Resize(Screen->width(), Screen->height());
-    MachinePtr->Memory.RedrawScreen();
+    MachineState.Memory.RedrawScreen();
     Screen->update();
 
     const tControlLayout layout = LayoutControls(Screen->width());
     cmdDebug->move(layout.DebugButtonLeft, cmdDebug->y());
     lblMax->move(layout.MaxLabelLeft, lblMax->y());
     prgSpeed->resize(std::max(layout.ScaleWidth, 1), prgSpeed->height());
-    for (QWidget* control : {static_cast<QWidget*>(cmdDebug), static_cast<QWidget*>(lblMax),
-                             static_cast<QWidget*>(prgSpeed), static_cast<QWidget*>(pnlThrotle)})
+    for (QWidget* control : std::initializer_list<QWidget*>{cmdDebug, lblMax, prgSpeed, pnlThrotle})
         control->setVisible(layout.ShowScale);
-    ThrottleGeometry.ScaleLeft = prgSpeed->x();
     ThrottleGeometry.ScaleWidth = layout.ScaleWidth;
-    ThrottleGeometry.ScaleMin = prgSpeed->minimum();
-    ThrottleGeometry.ScaleMax = prgSpeed->maximum();
-    ThrottleGeometry.HandleWidth = pnlThrotle->width();
-    SpeedToThrottle(SpeedRegulator->TargetSpeed);
-    if (!Options.SaverMode) SpeedRegulator->NotePeak();
+    SpeedToThrottle(SpeedRegulator.TargetSpeed);
+    if (!Options.SaverMode) SpeedRegulator.NotePeak();
     Resizing = false;
 }
 
@@ -296,14 +285,14 @@ void TfrmConsole::FormActivate() {
     if (IsActivated) return;
     IsActivated = true;
     Host.RestartPace();
-    SpeedRegulator->LastMeasureTime = Host.NowSeconds();
-    FirstActivation(*MachinePtr, Options.ProgramFile);
-    if (MachinePtr->Control.QuitRequested) QCoreApplication::quit();
+    SpeedRegulator.LastMeasureTime = Host.NowSeconds();
+    FirstActivation(MachineState, Options.ProgramFile);
+    if (MachineState.Control.QuitRequested) QCoreApplication::quit();
 }
 
 void TfrmConsole::closeEvent(QCloseEvent* event) {
     timVideoRefresh->stop();
-    tMachine& machine = *MachinePtr;
+    tMachine& machine = MachineState;
     machine.Memory.SetPaused(true);
     machine.Memory.YieldRequest = true;
     machine.Control.QuitRequested = true;
@@ -315,26 +304,26 @@ void TfrmConsole::closeEvent(QCloseEvent* event) {
 void TfrmConsole::keyPressEvent(QKeyEvent* event) {
     event->accept();
     if (SaverKeyDown && SaverKeyDown(*event)) return;
-    KeyQueue->KeyDown(HostKeyEventFrom(*event), MachineCycles());
+    KeyQueue.KeyDown(HostKeyEventFrom(*event), MachineCycles());
     DeliverKeys();
 }
 
 void TfrmConsole::keyReleaseEvent(QKeyEvent* event) {
     event->accept();
-    KeyQueue->KeyUp(HostKeyEventFrom(*event), MachineCycles());
+    KeyQueue.KeyUp(HostKeyEventFrom(*event), MachineCycles());
     DeliverKeys();
 }
 
-int64_t TfrmConsole::MachineCycles() { return CycleTotal.Read(MachinePtr->Control.CycleCount); }
+int64_t TfrmConsole::MachineCycles() { return CycleTotal.Read(MachineState.Control.CycleCount); }
 
 void TfrmConsole::DeliverKeys() {
     // A machine that does not run (halted, or held by a dialog or the debugger)
     // scans no keys: held back, they would only reach whatever runs next.
-    const bool stopped = MachinePtr->Memory.Paused() || MachinePtr->Cpu.Halted;
+    const bool stopped = MachineState.Memory.Paused() || MachineState.Cpu.Halted;
     if (stopped)
-        KeyQueue->PassAll(MachineCycles());
+        KeyQueue.PassAll(MachineCycles());
     else
-        KeyQueue->Deliver(MachineCycles());
+        KeyQueue.Deliver(MachineCycles());
 }
 
 void TfrmConsole::shpBoutonUpMouseDown() { shpBoutonUp->move(shpBoutonDown->pos()); }
@@ -342,8 +331,8 @@ void TfrmConsole::shpBoutonUpMouseDown() { shpBoutonUp->move(shpBoutonDown->pos(
 void TfrmConsole::shpBoutonUpMouseUp() {
     shpBoutonUp->move(shpBoutonDown->pos() + QPoint(1, 1));
     shpBoutonUp->update();
-    MachinePtr->Memory.ResetRequest = true;
-    MachinePtr->Memory.YieldRequest = true;
+    MachineState.Memory.ResetRequest = true;
+    MachineState.Memory.YieldRequest = true;
 }
 
 void TfrmConsole::cmdDebugClick() {
@@ -363,12 +352,12 @@ void TfrmConsole::mnuDebuggerClick() {
 
 void TfrmConsole::mnuKeyboardClick(QAction* item) {
     item->setChecked(true);
-    KeyMapping->KeyboardMode = item == mnuTrs80Key ? TrsLayoutMode : HostLayoutMode;
+    KeyMapping.KeyboardMode = item == mnuTrs80Key ? TrsLayoutMode : HostLayoutMode;
     RepaintStatusBar();
 }
 
 void TfrmConsole::mnuLoadClick() {
-    tMachine& machine = *MachinePtr;
+    tMachine& machine = MachineState;
     machine.Memory.SetPaused(true);
     machine.Control.DebuggerActive = true;
     RepaintStatusBar();
@@ -379,11 +368,11 @@ void TfrmConsole::mnuLoadClick() {
     request.FilterIndex = 3;
     request.FileName = LastProgramFile;
     const std::optional<std::string> chosen = Host.ChooseOpenFile(request);
+    machine.Memory.SetPaused(false);
+    machine.Control.DebuggerActive = false;
 
     if (chosen && !TrimBlanks(*chosen).empty()) {
         LastProgramFile = *chosen;
-        machine.Memory.SetPaused(false);
-        machine.Control.DebuggerActive = false;
         LoadProgramFile(machine, *chosen);
         Host.RestartPace();
         machine.Cpu.Run();
@@ -392,16 +381,14 @@ void TfrmConsole::mnuLoadClick() {
         return;
     }
     // Cancelled: nothing is loaded and the interrupted program goes on.
-    machine.Memory.SetPaused(false);
-    machine.Control.DebuggerActive = false;
     RepaintStatusBar();
 }
 
 void TfrmConsole::timVideoRefreshTimer() {
-    tMachine& machine = *MachinePtr;
+    tMachine& machine = MachineState;
     machine.Memory.BackgroundRefreshStep();
     MachineCycles(); // counts the cycles before the regulator clears them
-    const auto step = SpeedRegulator->Step(machine.Memory.Geometry.RefreshIndex, Host.NowSeconds());
+    const auto step = SpeedRegulator.Step(machine.Memory.Geometry.RefreshIndex, Host.NowSeconds());
     DeliverKeys();
     if (step.ShowSpeed) ShowMeasuredSpeed();
     FlushScreen(false);
@@ -416,7 +403,7 @@ void TfrmConsole::FlushScreen(bool force) {
 }
 
 void TfrmConsole::ShowMeasuredSpeed() {
-    const int speed = SpeedRegulator->MeasuredSpeed;
+    const int speed = SpeedRegulator.MeasuredSpeed;
     lblActualSpeed->setText(QString::number(speed) + QLatin1Char('x'));
     RepaintStatusBar();
     prgSpeed->setValue(std::clamp(speed, prgSpeed->minimum(), prgSpeed->maximum()));
@@ -425,7 +412,7 @@ void TfrmConsole::ShowMeasuredSpeed() {
 int TfrmConsole::ThrottleToSpeed() const { return ThrottleGeometry.ThrottleToSpeed(pnlThrotle->x()); }
 
 void TfrmConsole::SpeedToThrottle(int speed) {
-    SpeedRegulator->TargetSpeed = speed;
+    SpeedRegulator.TargetSpeed = speed;
     pnlThrotle->move(ThrottleGeometry.HandleLeftForSpeed(speed), pnlThrotle->y());
 }
 
@@ -438,16 +425,16 @@ void TfrmConsole::pnlThrotleDragOver(int panelX) {
 }
 
 void TfrmConsole::pnlThrotleEndDrag() {
-    SpeedRegulator->TargetSpeed = ThrottleToSpeed();
+    SpeedRegulator.TargetSpeed = ThrottleToSpeed();
     pnlInfoSpeed->hide();
 }
 
 tStatusState TfrmConsole::StatusState() const {
     tStatusState state;
-    state.Paused = MachinePtr->Memory.Paused();
-    state.DebuggerActive = MachinePtr->Control.DebuggerActive;
-    state.MeasuredSpeed = SpeedRegulator->MeasuredSpeed;
-    state.KeyboardMode = KeyMapping->KeyboardMode;
+    state.Paused = MachineState.Memory.Paused();
+    state.DebuggerActive = MachineState.Control.DebuggerActive;
+    state.MeasuredSpeed = SpeedRegulator.MeasuredSpeed;
+    state.KeyboardMode = KeyMapping.KeyboardMode;
     return state;
 }
 

@@ -7,7 +7,6 @@
 #include <array>
 #include <filesystem>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -55,10 +54,10 @@ public:
     // Full-screen saver: sees every key press first; true when it took the key.
     std::function<bool(QKeyEvent& event)> SaverKeyDown;
 
-    tMachine& Machine() { return *MachinePtr; }
-    tKeyboardMapping& Keyboard() { return *KeyMapping; }
-    const tKeyEventQueue& KeyEvents() const { return *KeyQueue; }
-    tSpeedRegulator& Regulator() { return *SpeedRegulator; }
+    tMachine& Machine() { return MachineState; }
+    tKeyboardMapping& Keyboard() { return KeyMapping; }
+    const tKeyEventQueue& KeyEvents() const { return KeyQueue; }
+    tSpeedRegulator& Regulator() { return SpeedRegulator; }
     tQtCanvas& Canvas() { return ConsoleCanvas; }
     const tInitReport& InitReport() const { return Init; }
     const tThrottleGeometry& Throttle() const { return ThrottleGeometry; }
@@ -124,11 +123,12 @@ private:
     tQtHost& Host;
     tConsoleOptions Options;
     tQtCanvas ConsoleCanvas;
-    std::unique_ptr<tMachine> MachinePtr;
-    std::unique_ptr<tKeyboardMapping> KeyMapping;
-    std::unique_ptr<tKeyEventQueue> KeyQueue;
+    // The machine and what works on it; each refers only to what is declared before it.
+    tMachine MachineState;
+    tKeyboardMapping KeyMapping;
+    tKeyEventQueue KeyQueue;
     tCycleTotal CycleTotal;
-    std::unique_ptr<tSpeedRegulator> SpeedRegulator;
+    tSpeedRegulator SpeedRegulator;
     tInitReport Init;
     tThrottleGeometry ThrottleGeometry;
     QActionGroup* KeyboardItems = nullptr;

@@ -91,24 +91,22 @@ QString tQtHost::SelectedFilter(const std::string& filter, int index) {
     return index >= 1 && index <= entries.size() ? entries[index - 1] : QString();
 }
 
-std::optional<std::string> tQtHost::ChooseOpenFile(const tFileDialogRequest& request) {
+std::optional<std::string> tQtHost::ChooseFile(tFileDialog dialog, const tFileDialogRequest& request) {
     QString selected = SelectedFilter(request.Filter, request.FilterIndex);
-    const QString name = QFileDialog::getOpenFileName(
-        DialogParent, QString::fromStdString(request.Title), QString::fromStdString(request.FileName),
-        QtFilter(request.Filter), &selected, DialogOptions);
+    const QString name = dialog(DialogParent, QString::fromStdString(request.Title),
+                                QString::fromStdString(request.FileName), QtFilter(request.Filter), &selected,
+                                DialogOptions);
     RestartPace();
     if (name.isEmpty()) return std::nullopt;
     return name.toStdString();
 }
 
+std::optional<std::string> tQtHost::ChooseOpenFile(const tFileDialogRequest& request) {
+    return ChooseFile(&QFileDialog::getOpenFileName, request);
+}
+
 std::optional<std::string> tQtHost::ChooseSaveFile(const tFileDialogRequest& request) {
-    QString selected = SelectedFilter(request.Filter, request.FilterIndex);
-    const QString name = QFileDialog::getSaveFileName(
-        DialogParent, QString::fromStdString(request.Title), QString::fromStdString(request.FileName),
-        QtFilter(request.Filter), &selected, DialogOptions);
-    RestartPace();
-    if (name.isEmpty()) return std::nullopt;
-    return name.toStdString();
+    return ChooseFile(&QFileDialog::getSaveFileName, request);
 }
 
 void tQtHost::ReportError(std::string_view text) {

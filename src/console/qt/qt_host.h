@@ -52,6 +52,11 @@ protected:
     void ProcessEvents();
 
 private:
+    // QFileDialog's getOpenFileName or getSaveFileName.
+    using tFileDialog = QString (*)(QWidget*, const QString&, const QString&, const QString&, QString*,
+                                   QFileDialog::Options);
+    std::optional<std::string> ChooseFile(tFileDialog dialog, const tFileDialogRequest& request);
+
     tRunControl* Control = nullptr;
     QPointer<QWidget> DialogParent;
     tPacer Pacer;
