@@ -2,6 +2,12 @@
 
 namespace kelvane {
 
+namespace {
+
+constexpr std::string_view HexDigits = "0123456789ABCDEF";
+
+} // namespace
+
 std::string_view TrimBlanks(std::string_view text) {
     auto isBlank = [](char c) {
         const auto code = static_cast<unsigned char>(c);
@@ -13,12 +19,11 @@ std::string_view TrimBlanks(std::string_view text) {
 }
 
 int32_t HexToInt(std::string_view text) {
-    static constexpr std::string_view digits = "0123456789ABCDEF";
     text = TrimBlanks(text);
     int64_t result = 0;
     int64_t weight = 1;
     for (auto it = text.rbegin(); it != text.rend(); ++it) {
-        const auto pos = digits.find(*it);
+        const auto pos = HexDigits.find(*it);
         const int64_t value = pos == std::string_view::npos ? -1 : static_cast<int64_t>(pos);
         result += value * weight;
         weight *= 16;
@@ -42,14 +47,12 @@ std::string RightStr(std::string_view text, int n) {
 }
 
 std::string HexWord(uint16_t value) {
-    static constexpr char digits[] = "0123456789ABCDEF";
-    return {digits[(value >> 12) & 15], digits[(value >> 8) & 15], digits[(value >> 4) & 15],
-            digits[value & 15]};
+    return {HexDigits[(value >> 12) & 15], HexDigits[(value >> 8) & 15], HexDigits[(value >> 4) & 15],
+            HexDigits[value & 15]};
 }
 
 std::string HexByte(uint8_t value) {
-    static constexpr char digits[] = "0123456789ABCDEF";
-    return {digits[(value >> 4) & 15], digits[value & 15]};
+    return {HexDigits[(value >> 4) & 15], HexDigits[value & 15]};
 }
 
 } // namespace kelvane

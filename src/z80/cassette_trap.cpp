@@ -13,16 +13,18 @@ constexpr uint8_t EmptyTape = 0xFF;
 constexpr const char* BasicFilter = "All files (*.*)|*.*|Basic Program (*.bas)|*.bas";
 constexpr int BasicFilterIndex = 2;
 
-std::string Quoted(std::string_view name) {
-    std::string text;
-    text.reserve(name.size() + 2);
-    text += '"';
+// "Cannot <action> the cassette file "<name>": <reason>". Called right after the
+// failing call, so errno still holds its reason.
+std::string FileFailure(std::string_view action, std::string_view name) {
+    const int error = errno;
+    std::string text = "Cannot ";
+    text += action;
+    text += " the cassette file \"";
     text += name;
-    text += '"';
+    text += "\": ";
+    text += std::strerror(error);
     return text;
 }
-
-std::string Reason(int error) { return std::strerror(error); }
 
 } // namespace
 
@@ -65,10 +67,7 @@ void tCassetteTrap::SaveByte(uint8_t value) {
         OpenForSaving();
     }
     if (Mode == tFileMode::Writing) {
-        if (std::fputc(value, CassetteFile.get()) == EOF) {
-            const int error = errno;
-            Fail("Cannot write the cassette file " + Quoted(FileName) + ": " + Reason(error));
-        }
+        if (std::fputc(value, CassetteFile.get()) == EOF) Fail(FileFailure("write", FileName));
     } else if (!Silent) {
         Fail("Cassette save failed: no cassette file is open for writing.");
     }
@@ -82,10 +81,7 @@ uint8_t tCassetteTrap::LoadByte() {
     if (Mode == tFileMode::Reading) {
         const int c = std::fgetc(CassetteFile.get());
         if (c != EOF) return static_cast<uint8_t>(c);
-        if (std::ferror(CassetteFile.get())) {
-            const int error = errno;
-            Fail("Cannot read the cassette file " + Quoted(FileName) + ": " + Reason(error));
-        }
+        if (std::ferror(CassetteFile.get())) Fail(FileFailure("read", FileName));
     } else if (!Silent) {
         Fail("Cassette load failed: no cassette file is open for reading.");
     }
@@ -102,8 +98,7 @@ void tCassetteTrap::OpenForSaving() {
     LastSaveName = name; // the dialog keeps the completed name for the next save
     CassetteFile.reset(std::fopen(name.c_str(), "wb"));
     if (!CassetteFile) {
-        const int error = errno;
-        Fail("Cannot create the cassette file " + Quoted(name) + ": " + Reason(error));
+        Fail(FileFailure("create", name));
         return;
     }
     Mode = tFileMode::Writing;
@@ -118,8 +113,7 @@ void tCassetteTrap::OpenForLoading() {
     }
     CassetteFile.reset(std::fopen(chosen->c_str(), "rb"));
     if (!CassetteFile) {
-        const int error = errno;
-        Fail("Cannot open the cassette file " + Quoted(*chosen) + ": " + Reason(error));
+        Fail(FileFailure("open", *chosen));
         return;
     }
     Mode = tFileMode::Reading;
@@ -130,10 +124,7 @@ void tCassetteTrap::CloseFile() {
     if (!CassetteFile) return;
     const bool written = Mode == tFileMode::Writing;
     // Buffered bytes reach the disk only here, so a full disk shows up at the close.
-    if (std::fclose(CassetteFile.release()) != 0 && written) {
-        const int error = errno;
-        Fail("Cannot write the cassette file " + Quoted(FileName) + ": " + Reason(error));
-    }
+    if (std::fclose(CassetteFile.release()) != 0 && written) Fail(FileFailure("write", FileName));
     Mode = tFileMode::None;
     FileName.clear();
 }

@@ -15,31 +15,20 @@ template <int Op> void tZ80::OpShiftMemHL() {
     ++PC;
 }
 
-// BIT, RES and SET decode the bit number and the operand from the opcode.
-void tZ80::OpBit() {
-    const uint8_t op = Read(PC);
-    const int r = op & 7;
-    const uint8_t value = r == 6 ? Read(HL) : RegByCode(r);
-    const uint8_t mask = static_cast<uint8_t>(1u << ((op >> 3) & 7));
-    F() = static_cast<uint8_t>((F() & 0x85) | FlagH | ((value & mask) == 0 ? FlagZ : 0));
+template <int R> void tZ80::OpBit() {
+    if constexpr (R == 6) BitFlags(Read(HL), Read(PC));
+    else BitFlags(Reg8<R>(), Read(PC));
     ++PC;
 }
 
-void tZ80::OpRes() {
+template <bool Set, int R> void tZ80::OpResSet() {
     const uint8_t op = Read(PC);
-    const int r = op & 7;
-    const uint8_t mask = static_cast<uint8_t>(~(1u << ((op >> 3) & 7)));
-    if (r == 6) Write(HL, static_cast<uint8_t>(Read(HL) & mask));
-    else RegByCode(r) &= mask;
-    ++PC;
-}
-
-void tZ80::OpSet() {
-    const uint8_t op = Read(PC);
-    const int r = op & 7;
-    const uint8_t mask = static_cast<uint8_t>(1u << ((op >> 3) & 7));
-    if (r == 6) Write(HL, static_cast<uint8_t>(Read(HL) | mask));
-    else RegByCode(r) |= mask;
+    if constexpr (R == 6) {
+        Write(HL, z80bits::ResSet<Set>(Read(HL), op));
+    } else {
+        uint8_t& r = Reg8<R>();
+        r = z80bits::ResSet<Set>(r, op);
+    }
     ++PC;
 }
 
@@ -50,9 +39,18 @@ void tZ80::FillCBTables() {
         if constexpr (r == 6) OpsCB[i] = &tZ80::OpShiftMemHL<op>;
         else OpsCB[i] = &tZ80::OpShiftR<op, r>;
     });
+    // BIT, RES and SET: the operand is a template argument, the bit number is
+    // decoded from the opcode.
+    ForEachIndex<8>([&](auto i) {
+        constexpr int r = i;
+        for (int b = 0; b < 8; ++b) {
+            OpsCB[0x40 + 8 * b + r] = &tZ80::OpBit<r>;
+            OpsCB[0x80 + 8 * b + r] = &tZ80::OpResSet<false, r>;
+            OpsCB[0xC0 + 8 * b + r] = &tZ80::OpResSet<true, r>;
+        }
+    });
     for (int op = 0x00; op < 0x100; ++op) {
         const bool memory = (op & 7) == 6;
-        if (op >= 0x40) OpsCB[op] = op < 0x80 ? &tZ80::OpBit : op < 0xC0 ? &tZ80::OpRes : &tZ80::OpSet;
         const bool bit = op >= 0x40 && op < 0x80;
         CyclesCB[op].Base = !memory ? 8 : bit ? 12 : 15;
     }

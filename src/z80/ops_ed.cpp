@@ -114,13 +114,8 @@ void tZ80::FillEDTables() {
         t[0x42 + 16 * p] = &tZ80::OpSbcHL<p>;
         t[0x4A + 16 * p] = &tZ80::OpAdcHL<p>;
         c[0x42 + 16 * p].Base = c[0x4A + 16 * p].Base = 15;
-        if constexpr (p == 2) {
-            t[0x63] = &tZ80::OpLdMemNNHL;
-            t[0x6B] = &tZ80::OpLdHLMemNN;
-        } else {
-            t[0x43 + 16 * p] = &tZ80::OpLdMemNNPair<p>;
-            t[0x4B + 16 * p] = &tZ80::OpLdPairMemNN<p>;
-        }
+        t[0x43 + 16 * p] = &tZ80::OpLdMemNNPair<p>;
+        t[0x4B + 16 * p] = &tZ80::OpLdPairMemNN<p>;
         c[0x43 + 16 * p].Base = c[0x4B + 16 * p].Base = 20;
     });
     t[0x44] = &tZ80::OpNeg;

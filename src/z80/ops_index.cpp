@@ -15,10 +15,6 @@ template <bool Hi> uint8_t& Half(tRegPair& pair) {
 
 } // namespace
 
-template <int X> uint16_t tZ80::IndexedAddress(uint8_t displacement) {
-    return static_cast<uint16_t>(Index<X>() + static_cast<int8_t>(displacement));
-}
-
 template <int X, int P> void tZ80::OpAddIndexPair() {
     tRegPair& index = Index<X>();
     const uint16_t other = P == 2 ? index.Word : PairSP<P>();

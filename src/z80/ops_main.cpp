@@ -1,5 +1,6 @@
 // The unprefixed instructions and the prefix handlers.
 #include <array>
+#include <utility>
 
 #include "z80/table_fill.h"
 #include "z80/z80_inline.h"
@@ -290,29 +291,19 @@ void tZ80::OpCcf() {
 // ---- Exchanges and the stack ----
 
 void tZ80::OpExAF() {
-    const uint16_t t = AF;
-    AF = AF2;
-    AF2 = t;
+    std::swap(AF.Word, AF2.Word);
     ++PC;
 }
 
 void tZ80::OpExx() {
-    uint16_t t = BC;
-    BC = BC2;
-    BC2 = t;
-    t = DE;
-    DE = DE2;
-    DE2 = t;
-    t = HL;
-    HL = HL2;
-    HL2 = t;
+    std::swap(BC.Word, BC2.Word);
+    std::swap(DE.Word, DE2.Word);
+    std::swap(HL.Word, HL2.Word);
     ++PC;
 }
 
 void tZ80::OpExDEHL() {
-    const uint16_t t = DE;
-    DE = HL;
-    HL = t;
+    std::swap(DE.Word, HL.Word);
     ++PC;
 }
 

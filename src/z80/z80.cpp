@@ -10,7 +10,6 @@ tZ80::tZ80(tMemory& memory, tRunControl& control, tHost& host, tCassettePort& ca
     Memory.YieldRequest = false;
     for (tOpTable* table : {&OpsMain, &OpsDD, &OpsFD, &OpsED, &OpsCB, &OpsDDCB, &OpsFDCB})
         table->fill(&tZ80::OpDefault);
-    RegisterBytes = {&B(), &C(), &D(), &E(), &H(), &L(), nullptr, &A()};
     FillMainTables();
     FillCBTables();
     FillEDTables();

@@ -157,8 +157,8 @@ private:
     template <int P> uint16_t& PairSP(); // BC DE HL SP
     template <int P> uint16_t& PairAF(); // BC DE HL AF
     template <int X> tRegPair& Index();   // 0 IX, 1 IY
+    template <int X> uint16_t IndexedAddress(uint8_t displacement);
     template <int CC> bool Condition() const;
-    uint8_t& RegByCode(int r) { return *RegisterBytes[r]; } // r != 6
 
     // Arithmetic with flag rules.
     uint8_t Add8(uint8_t y);
@@ -174,6 +174,7 @@ private:
     void LogicFlags(uint8_t v);
     template <int Op> void Alu(uint8_t v);        // 0 ADD .. 7 CP on A
     template <int Op> uint8_t Shift(uint8_t v);   // 0 RLC .. 7 SRL, rebuilds F
+    void BitFlags(uint8_t v, uint8_t op);         // BIT b with b from the opcode
 
     void FillMainTables();
     void FillCBTables();
@@ -245,9 +246,8 @@ private:
     // CB group.
     template <int Op, int R> void OpShiftR();
     template <int Op> void OpShiftMemHL();
-    void OpBit();
-    void OpRes();
-    void OpSet();
+    template <int R> void OpBit();
+    template <bool Set, int R> void OpResSet();
 
     // ED group.
     template <int P> void OpSbcHL();
@@ -264,7 +264,6 @@ private:
     template <int Step, bool Repeat> void OpBlockCompare();
 
     // DD / FD groups (X: 0 IX, 1 IY; Hi: the high half IXH/IYH).
-    template <int X> uint16_t IndexedAddress(uint8_t displacement);
     template <int X, int P> void OpAddIndexPair();
     template <int X> void OpLdIndexNN();
     template <int X> void OpLdMemNNIndex();
@@ -294,11 +293,9 @@ private:
     template <int X> uint16_t IndexCBAddress();
     template <int X, int Op, int R> void OpShiftMemIndex();
     template <int X> void OpBitMemIndex();
-    template <int X, bool Set> void OpResSetMemIndex();     // r = 6 slots
-    template <int X, bool Set> void OpResSetMemIndexCopy(); // with a register copy
+    template <int X, bool Set, int R> void OpResSetMemIndex(); // R 6: no register copy
 
     uint32_t RandomState = 1;
-    std::array<uint8_t*, 8> RegisterBytes{}; // by register code; 6 is (HL), no register
 };
 
 } // namespace kelvane

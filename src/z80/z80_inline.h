@@ -29,6 +29,18 @@ inline constexpr std::array<uint8_t, 256> SignZeroParity = [] {
 
 } // namespace z80flags
 
+namespace z80bits {
+
+// BIT, RES and SET take their bit number from bits 5-3 of the opcode.
+inline uint8_t OpcodeBit(uint8_t op) { return static_cast<uint8_t>(1u << ((op >> 3) & 7)); }
+
+template <bool Set> inline uint8_t ResSet(uint8_t v, uint8_t op) {
+    if constexpr (Set) return static_cast<uint8_t>(v | OpcodeBit(op));
+    else return static_cast<uint8_t>(v & ~OpcodeBit(op));
+}
+
+} // namespace z80bits
+
 template <int R> inline uint8_t& tZ80::Reg8() {
     static_assert(R >= 0 && R <= 7 && R != 6, "6 is the byte at (HL), not a register");
     if constexpr (R == 0) return B();
@@ -57,6 +69,10 @@ template <int P> inline uint16_t& tZ80::PairAF() {
 template <int X> inline tRegPair& tZ80::Index() {
     if constexpr (X == 0) return IX;
     else return IY;
+}
+
+template <int X> inline uint16_t tZ80::IndexedAddress(uint8_t displacement) {
+    return static_cast<uint16_t>(Index<X>() + static_cast<int8_t>(displacement));
 }
 
 template <int CC> inline bool tZ80::Condition() const {
@@ -185,6 +201,10 @@ inline uint16_t tZ80::Sbc16(uint16_t x, uint16_t y) {
 
 inline void tZ80::LogicFlags(uint8_t v) {
     F() = static_cast<uint8_t>(z80flags::SignZeroParity[v] | FlagH);
+}
+
+inline void tZ80::BitFlags(uint8_t v, uint8_t op) {
+    F() = static_cast<uint8_t>((F() & 0x85) | FlagH | ((v & z80bits::OpcodeBit(op)) == 0 ? FlagZ : 0));
 }
 
 template <int Op> inline void tZ80::Alu(uint8_t v) {
