@@ -36,16 +36,14 @@ void FillWithVariedCode(tMemory& memory) {
     constexpr tPrefix prefixes[] = {{{}, 0},           {{}, 0},          {{}, 0},     {{}, 0},
                                     {{0xDD}, 1},       {{0xFD}, 1},      {{0xED}, 1}, {{0xCB}, 1},
                                     {{0xDD, 0xCB}, 2}, {{0xFD, 0xCB}, 2}};
-    auto put = [&memory, at = size_t{0}](uint8_t byte) mutable {
-        memory.Ram[at++ % memory.Ram.size()] = byte;
-    };
-    for (size_t written = 0; written < memory.Ram.size();) {
+    size_t at = 0;
+    auto put = [&](uint8_t byte) { memory.Ram[at++ % memory.Ram.size()] = byte; };
+    while (at < memory.Ram.size()) {
         const auto& prefix = prefixes[next() % std::size(prefixes)];
         for (size_t i = 0; i < prefix.Count; ++i)
             put(prefix.Bytes[i]);
         for (int i = 0; i < 3; ++i)
             put(next());
-        written += prefix.Count + 3;
     }
 }
 

@@ -88,14 +88,12 @@ std::string tDisassZ80::CompactBlanks(std::string_view text) {
 void tDisassZ80::BuildMatchIndex() {
     for (int group = 1; group <= GroupCount; ++group)
         for (int op = 0; op < 256; ++op) {
-            const auto& text = Template(group, static_cast<uint8_t>(op));
-            auto& matches = MatchIndex[text];
-            if (matches.empty() || matches.back().Group != group)
-                matches.push_back({group, static_cast<uint8_t>(op)});
+            const auto opByte = static_cast<uint8_t>(op);
+            MatchIndex.try_emplace(Template(group, opByte), tMatch{group, opByte});
         }
 }
 
-const std::vector<tDisassZ80::tMatch>* tDisassZ80::FindMatches(std::string_view candidate) const {
+const tDisassZ80::tMatch* tDisassZ80::FindMatch(const std::string& candidate) const {
     const auto it = MatchIndex.find(candidate);
     return it == MatchIndex.end() ? nullptr : &it->second;
 }
@@ -147,18 +145,16 @@ void tDisassZ80::Assemble(std::string_view Text, std::string_view AddrText,
         }
     }
 
-    std::optional<tMatch> match;
     int matchPass = 0;
-    if (const auto* found = FindMatches(before + number + after)) match = found->front();
+    const tMatch* match = FindMatch(before + number + after);
     const int64_t value = NumberValue(number);
     for (int pass = 1; !match && numbers.Last && pass <= 4; ++pass) {
         const auto& [placeholder, limit] = PlaceholderPasses[pass - 1];
-        const auto* found = FindMatches(TrimBlanks(before + std::string(placeholder) + after));
-        // The width depends on the pass alone, so a value that does not fit
-        // rejects the match of every group alike.
-        if (!found || !Fits(value, limit)) continue;
-        match = found->front();
-        matchPass = pass;
+        // The width depends on the pass alone: a value that does not fit fails
+        // the pass in every group, not only in the first one holding the text.
+        if (!Fits(value, limit)) continue;
+        match = FindMatch(before + std::string(placeholder) + after);
+        if (match) matchPass = pass;
     }
     if (!match) return;
 

@@ -6,7 +6,6 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
-#include <vector>
 
 #include "machine/memory.h"
 
@@ -80,34 +79,29 @@ class tDisassZ80 {
         };
         std::array<tSlot, 2> Slots{};
         uint8_t SlotCount = 0;
-        bool HasDisplacement = false;
-        bool HasWord = false;
-        bool HasByte = false;
-        bool HasRelative = false;
+        uint8_t Kinds = 0; // one bit per placeholder kind the template holds
+        static constexpr uint8_t Bit(tPlaceholder kind) {
+            return static_cast<uint8_t>(1u << static_cast<unsigned>(kind));
+        }
+        bool Has(tPlaceholder kind) const { return (Kinds & Bit(kind)) != 0; }
     };
 
-    // The first operation byte of each group whose template equals a text, in
-    // group order; this is all the assembler's linear search can ever find.
+    // Where a text stands in the table first, searching group by group and
+    // each group by operation byte: the slot the assembler takes for it.
     struct tMatch {
         int Group;
         uint8_t Op;
-    };
-    struct tTextHash {
-        using is_transparent = void;
-        size_t operator()(std::string_view text) const {
-            return std::hash<std::string_view>{}(text);
-        }
     };
 
     void BuildTemplates();
     void BuildDecodeForms();
     void BuildMatchIndex();
     static tDecodeForm MakeDecodeForm(std::string_view text);
-    const std::vector<tMatch>* FindMatches(std::string_view candidate) const;
+    const tMatch* FindMatch(const std::string& candidate) const;
 
     std::array<tTemplateRow, 256> TemplateTable;
     std::array<std::array<tDecodeForm, 256>, GroupCount> DecodeForms;
-    std::unordered_map<std::string, std::vector<tMatch>, tTextHash, std::equal_to<>> MatchIndex;
+    std::unordered_map<std::string, tMatch> MatchIndex;
 };
 
 } // namespace kelvane

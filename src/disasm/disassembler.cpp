@@ -1,5 +1,9 @@
 // Machine code to text: prefix bytes choose the template group, the operation
 // byte the template, and the bytes after it fill the placeholders.
+#include <algorithm>
+#include <iterator>
+#include <utility>
+
 #include "disasm/disass_z80.h"
 
 namespace kelvane {
@@ -56,31 +60,27 @@ tDisassZ80::tDisassZ80(const tMemory& memory) : Memory(memory) {
 }
 
 tDisassZ80::tDecodeForm tDisassZ80::MakeDecodeForm(std::string_view text) {
-    tDecodeForm form;
-    auto addSlot = [&form](tPlaceholder kind) {
-        form.Slots[form.SlotCount++] = {static_cast<uint8_t>(form.Text.size()), kind};
+    // "nn" before "n", so that a word is not taken for a byte.
+    static constexpr std::pair<std::string_view, tPlaceholder> placeholders[] = {
+        {"+d", tPlaceholder::Displacement},
+        {"nn", tPlaceholder::Word},
+        {"n", tPlaceholder::Byte},
+        {"rr", tPlaceholder::Relative},
     };
+    tDecodeForm form;
     for (size_t i = 0; i < text.size();) {
         const auto rest = text.substr(i);
-        if (rest.starts_with("+d")) {
-            addSlot(tPlaceholder::Displacement);
-            form.HasDisplacement = true;
-            i += 2;
-        } else if (rest.starts_with("nn")) {
-            addSlot(tPlaceholder::Word);
-            form.HasWord = true;
-            i += 2;
-        } else if (rest.starts_with("n")) {
-            addSlot(tPlaceholder::Byte);
-            form.HasByte = true;
-            i += 1;
-        } else if (rest.starts_with("rr")) {
-            addSlot(tPlaceholder::Relative);
-            form.HasRelative = true;
-            i += 2;
-        } else {
+        const auto found =
+            std::find_if(std::begin(placeholders), std::end(placeholders),
+                         [rest](const auto& p) { return rest.starts_with(p.first); });
+        if (found == std::end(placeholders)) {
             form.Text += text[i++];
+            continue;
         }
+        const auto& [placeholder, kind] = *found;
+        form.Slots[form.SlotCount++] = {static_cast<uint8_t>(form.Text.size()), kind};
+        form.Kinds |= tDecodeForm::Bit(kind);
+        i += placeholder.size();
     }
     return form;
 }
@@ -154,19 +154,19 @@ void tDisassZ80::Disassemble(uint16_t& Address, int Count, std::string& AddrText
 
         // Operands in the order the bytes follow: displacement, immediate, jump offset.
         tOperandText displacementText, immediateText, targetText;
-        if (form.HasDisplacement) AppendDisplacement(displacementText, consume());
-        if (form.HasWord) {
+        if (form.Has(tPlaceholder::Displacement)) AppendDisplacement(displacementText, consume());
+        if (form.Has(tPlaceholder::Word)) {
             const unsigned low = consume();
             AppendNumber(immediateText, low | (unsigned{consume()} << 8), 4, LeadingZero);
-        } else if (form.HasByte) {
+        } else if (form.Has(tPlaceholder::Byte)) {
             AppendNumber(immediateText, consume(), 2, LeadingZero);
         }
-        if (form.HasRelative) {
+        if (form.Has(tPlaceholder::Relative)) {
             const auto offset = static_cast<int8_t>(consume());
             AppendNumber(targetText, static_cast<uint16_t>(Address + offset), 4, LeadingZero);
         }
         if (indexedBits) {
-            if (!form.HasDisplacement) consume();
+            if (!form.Has(tPlaceholder::Displacement)) consume();
             consume();
         }
 
