@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "disasm/disass_z80.h"
-#include "machine/memory.h"
+#include "memory/memory.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "console/qt/qt_canvas.h"
 #include "console/screen_geometry.h"
-#include "machine/memory.h"
+#include "memory/memory.h"
 
 namespace kelvane {
 namespace {

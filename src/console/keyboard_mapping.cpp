@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "machine/key_by_char.h"
+#include "memory/key_by_char.h"
 
 namespace kelvane {
 namespace {

@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "console/key_codes.h"
-#include "machine/keyboard_matrix.h"
+#include "memory/keyboard_matrix.h"
 
 namespace kelvane {
 

@@ -6,7 +6,7 @@
 // the grid's two borders).
 #include "common/canvas.h"
 #include "console/throttle.h"
-#include "machine/video.h"
+#include "memory/video.h"
 
 namespace kelvane {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "machine/memory.h"
+#include "memory/memory.h"
 
 namespace kelvane {
 

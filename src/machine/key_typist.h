@@ -7,8 +7,8 @@
 #include <variant>
 #include <vector>
 
-#include "machine/key_by_char.h"
-#include "machine/keyboard_matrix.h"
+#include "memory/key_by_char.h"
+#include "memory/keyboard_matrix.h"
 
 namespace kelvane {
 

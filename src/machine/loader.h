@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "machine/image_store.h"
-#include "machine/memory.h"
+#include "memory/memory.h"
 
 namespace kelvane {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "machine/memory.h"
+#include "memory/memory.h"
 
 namespace kelvane {
 

@@ -13,7 +13,7 @@
 #include <string_view>
 
 #include "common/host.h"
-#include "machine/keyboard_matrix.h"
+#include "memory/keyboard_matrix.h"
 #include "z80/cassette_port.h"
 
 namespace kelvane {

@@ -20,7 +20,7 @@
 #include <cstring>
 
 #include "common/host.h"
-#include "machine/memory.h"
+#include "memory/memory.h"
 #include "z80/cassette_port.h"
 #include "z80/register_pair.h"
 #include "z80/run_control.h"

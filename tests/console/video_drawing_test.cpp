@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "console/screen_geometry.h"
-#include "machine/memory.h"
+#include "memory/memory.h"
 #include "recording_canvas.h"
 
 namespace kelvane {

@@ -9,7 +9,7 @@
 
 #include "common/strings.h"
 #include "disasm/disass_z80.h"
-#include "machine/memory.h"
+#include "memory/memory.h"
 
 namespace kelvane::testing {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "machine/key_by_char.h"
+#include "memory/key_by_char.h"
 #include "machine/key_typist.h"
 
 using namespace kelvane;

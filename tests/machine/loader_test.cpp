@@ -5,7 +5,7 @@
 
 #include "common/strings.h"
 #include "machine/loader.h"
-#include "machine/memory.h"
+#include "memory/memory.h"
 #include "temp_dir.h"
 
 using namespace kelvane;

@@ -1,6 +1,6 @@
 #include <array>
 
-#include "machine/memory.h"
+#include "memory/memory.h"
 
 namespace kelvane {
 namespace {

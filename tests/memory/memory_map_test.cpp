@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "machine/memory.h"
+#include "memory/memory.h"
 
 using namespace kelvane;
 

@@ -6,8 +6,8 @@
 #include <functional>
 
 #include "common/canvas.h"
-#include "machine/keyboard_matrix.h"
-#include "machine/video.h"
+#include "memory/keyboard_matrix.h"
+#include "memory/video.h"
 
 namespace kelvane {
 

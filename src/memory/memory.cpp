@@ -1,4 +1,4 @@
-#include "machine/memory.h"
+#include "memory/memory.h"
 
 namespace kelvane {
 
