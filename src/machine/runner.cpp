@@ -299,9 +299,13 @@ int RunHeadless(std::span<const std::string> arguments, const std::filesystem::p
     }
     tRunner runner{out, err};
     if (const int status = runner.Start(options.Rom, programDir); status != ExitSuccess) return status;
+    int status = ExitSuccess;
     for (const auto& action : options.Actions)
-        if (const int status = runner.Do(action); status != ExitSuccess) return runner.ExitStatus(status);
-    return runner.ExitStatus(ExitSuccess);
+        if ((status = runner.Do(action)) != ExitSuccess) break;
+    // A save cut short by the end of the run is closed here, where its failure
+    // still counts.
+    runner.Machine().Cassette.EndTapeOperation();
+    return runner.ExitStatus(status);
 }
 
 } // namespace kelvane

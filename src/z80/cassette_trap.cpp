@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 
 #include "common/strings.h"
 
@@ -33,6 +34,15 @@ std::string CassetteSaveName(std::string_view chosen) {
     const size_t probe = name.size() >= 4 ? name.size() - 4 : 0;
     if (name[probe] != '.') name += ".bas";
     return name;
+}
+
+std::string CassetteSaveTarget(const std::string& chosen) {
+    std::error_code error;
+    const auto status = std::filesystem::status(chosen, error);
+    const bool special = !error && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status) &&
+                         !std::filesystem::is_directory(status);
+    // Completing such a name would create a stray regular file beside the device.
+    return special ? chosen : CassetteSaveName(chosen);
 }
 
 tFileDialogRequest tCassetteTrap::SaveDialog(std::string fileName) {
@@ -94,7 +104,7 @@ void tCassetteTrap::OpenForSaving() {
         Silent = true; // a cancelled save saves nothing
         return;
     }
-    const std::string name = CassetteSaveName(*chosen);
+    const std::string name = CassetteSaveTarget(*chosen);
     LastSaveName = name; // the dialog keeps the completed name for the next save
     CassetteFile.reset(std::fopen(name.c_str(), "wb"));
     if (!CassetteFile) {

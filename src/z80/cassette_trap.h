@@ -25,6 +25,10 @@ inline constexpr uint8_t CassetteMotorBit = 0x04;
 // four characters is tested on its first character).
 std::string CassetteSaveName(std::string_view chosen);
 
+// The file a save is written to: a device or a pipe chosen on purpose (/dev/full,
+// >(xxd)) as it is named, anything else by CassetteSaveName.
+std::string CassetteSaveTarget(const std::string& chosen);
+
 class tCassetteTrap : public tCassettePort {
 public:
     tCassetteTrap(tHost& host, tKeyboardState& keyboard) : Host(host), Keyboard(keyboard) {}
@@ -32,6 +36,9 @@ public:
     void MotorControl(uint8_t value) override;
     void SaveByte(uint8_t value) override;
     uint8_t LoadByte() override;
+    // The machine stops for good with the motor still on: the tape operation ends as
+    // at motor off, so a save that cannot be completed is still reported.
+    void EndTapeOperation() { MotorControl(0); }
 
     bool CassetteActive = false; // motor switched on and not yet off
     bool CassettePrompt = false; // the next port 9Fh access asks for a file first

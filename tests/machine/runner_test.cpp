@@ -181,6 +181,39 @@ TEST_F(Runner, CassetteWithoutTapesOrWithBadOnesKeepsTheMachineRunning) {
     }
 }
 
+// A save to a full disk is reported once, naming the file, and fails the run; the
+// machine still runs to its end. A save still under way when the run ends is
+// closed and checked too.
+TEST_F(Runner, CassetteSaveToAFullDiskFailsTheRun) {
+    const tBytes savesWithoutMotorOff{
+        0x3E, 0x04, 0xD3, 0xFF, // LD A,04h ; OUT (FFh),A  motor on
+        0x3E, 0x55, 0xD3, 0x9F, // LD A,55h ; OUT (9Fh),A
+        0x76, 0x18, 0xFD,       // HALT, for good
+    };
+    const std::string fullDisk = "/dev/full";
+    struct {
+        const char* Label;
+        const tBytes& RomBytes;
+        std::string TapeOut;
+        int Status;
+    } cases[] = {
+        {"saved and closed", CassetteRom, fullDisk, 1},
+        {"still saving at the end", savesWithoutMotorOff, fullDisk, 1},
+        {"still saving, room on disk", savesWithoutMotorOff, (dir / "cut.bas").string(), 0},
+    };
+    for (const auto& c : cases) {
+        const auto result = Run({"--rom", Rom(c.RomBytes), "--tape-out", c.TapeOut, "--seconds", "0.05", "--regs"});
+        EXPECT_EQ(result.Status, c.Status) << c.Label << ": " << result.Err;
+        EXPECT_NE(result.Out.find("HALT=1"), std::string::npos) << c.Label << ": " << result.Out;
+        const size_t named = result.Err.find("\"/dev/full\"");
+        EXPECT_EQ(named != std::string::npos, c.Status != 0) << c.Label << ": " << result.Err;
+        if (named != std::string::npos) {
+            EXPECT_EQ(result.Err.find("/dev/full", named + 2), std::string::npos) << "reported once: " << result.Err;
+        }
+    }
+    EXPECT_EQ(tTempDir::Read(dir / "cut.bas"), tBytes{0x55});
+}
+
 TEST_F(Runner, FilesThatCannotBeReadAndUsageErrorsExitWithTwo) {
     const auto rom = Rom(HelloRom);
     const auto notModule = dir.Write("prog.bin", KModule).string();

@@ -174,3 +174,38 @@ TEST_F(CassetteTrap, CancelledSaveCreatesNoFileAndDropsItsBytes) {
     Save({4});
     EXPECT_EQ(tTempDir::Read(dir / "next.bas"), std::vector<uint8_t>{4}) << "the next save works";
 }
+
+// A full disk: a short save fails only when the close flushes its buffered bytes, a
+// long one already while it is written. Either way one report that names the file,
+// and the device is written as named, not completed to a stray "full.bas" beside it.
+TEST_F(CassetteTrap, FullDiskIsReportedOnceNamingTheFile) {
+    struct {
+        size_t Length;
+        size_t ReportsBeforeClose;
+    } cases[] = {{16, 0}, {5000, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Length);
+        host.Errors.clear();
+        host.SaveAnswers = {"/dev/full"};
+        trap.MotorControl(MotorOn);
+        for (size_t i = 0; i < c.Length; ++i) trap.SaveByte(static_cast<uint8_t>(i));
+        EXPECT_EQ(host.Errors.size(), c.ReportsBeforeClose);
+        trap.MotorControl(MotorOff);
+        ASSERT_EQ(host.Errors.size(), 1u);
+        EXPECT_NE(host.Errors[0].find("\"/dev/full\""), std::string::npos) << host.Errors[0];
+    }
+    EXPECT_FALSE(std::filesystem::exists("/dev/full.bas"));
+}
+
+TEST_F(CassetteTrap, EndingTheOperationClosesAnOpenSaveAndReportsItsFailure) {
+    host.SaveAnswers = {"/dev/full"};
+    trap.MotorControl(MotorOn);
+    trap.SaveByte(0x55);
+    trap.EndTapeOperation();
+    EXPECT_FALSE(trap.CassetteActive);
+    ASSERT_EQ(host.Errors.size(), 1u);
+    EXPECT_NE(host.Errors[0].find("/dev/full"), std::string::npos) << host.Errors[0];
+
+    trap.EndTapeOperation(); // nothing under way: nothing to say
+    EXPECT_EQ(host.Errors.size(), 1u);
+}

@@ -296,6 +296,7 @@ void TfrmConsole::closeEvent(QCloseEvent* event) {
     machine.Memory.SetPaused(true);
     machine.Memory.YieldRequest = true;
     machine.Control.QuitRequested = true;
+    machine.Cassette.EndTapeOperation(); // a save still open is completed, or its failure shown
     event->accept();
     // Ends the event loop once the running machine, if any, has returned into it.
     QCoreApplication::quit();
