@@ -281,7 +281,8 @@ Cassette (the ROM's CSAVE and CLOAD):
   --tape-in FILE        answer the cassette load dialog with FILE
                         without these a save or load is cancelled; a save
                         appends .bas to a FILE whose fourth character from the
-                        end is not a "." (prog becomes prog.bas)
+                        end is not a "." (prog becomes prog.bas); a device or
+                        a pipe (/dev/stdout) is written as named
 
 Output (standard output):
   --screen              the screen: 16 lines of 64 characters; block graphics
