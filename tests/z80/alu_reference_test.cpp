@@ -1,6 +1,8 @@
-// The 8-bit arithmetic over every operand pair, and the 16-bit arithmetic over
-// edge values, against a plain reference written with signed arithmetic.
+// The 8-bit arithmetic over every operand pair, DAA and the accumulator rotates over
+// every value, and the 16-bit arithmetic over edge values, against a plain reference
+// written with signed arithmetic and the documented DAA table.
 #include <bit>
+#include <span>
 
 #include "z80_fixture.h"
 
@@ -83,6 +85,104 @@ TEST(AluReference, IncrementAndDecrementOverAllValues) {
             EXPECT_EQ(cpu.A(), down);
             EXPECT_EQ(cpu.F(), SignZero(down) | ((v & 15) == 0 ? H : 0) | (v == 0x80 ? V : 0) | N | carry);
         }
+}
+
+// The correction table of DAA as it is documented, a row per line: carry in, high
+// nibble range, half carry, low nibble range, the correction added, carry after.
+// The first matching row applies; with none, A and F stay as they were.
+struct tDaaRule {
+    int Carry;
+    const char* Hi; // "lo-hi", hex digits
+    int Half;
+    const char* Lo;
+    int Add;
+    int CarryAfter;
+};
+constexpr tDaaRule DaaAfterAddition[] = {
+    {0, "0-9", 0, "0-9", 0x00, 0}, {0, "0-8", 0, "A-F", 0x06, 0}, {0, "0-9", 1, "0-3", 0x06, 0},
+    {0, "A-F", 0, "0-9", 0x60, 1}, {0, "9-F", 0, "A-F", 0x66, 1}, {0, "A-F", 1, "0-3", 0x66, 1},
+    {1, "0-2", 0, "0-9", 0x60, 1}, {1, "0-2", 0, "A-F", 0x66, 1}, {1, "0-3", 1, "0-3", 0x66, 1},
+};
+constexpr tDaaRule DaaAfterSubtraction[] = {
+    {0, "0-9", 0, "0-9", 0x00, 0},
+    {0, "0-8", 1, "6-F", 0xFA, 0},
+    {1, "7-F", 0, "0-9", 0xA0, 1},
+    {1, "6-F", 1, "6-F", 0x9A, 1},
+};
+
+bool InRange(int nibble, const char* range) {
+    const auto digit = [](char c) { return c <= '9' ? c - '0' : c - 'A' + 10; };
+    return nibble >= digit(range[0]) && nibble <= digit(range[2]);
+}
+
+TEST(AluReference, DaaOverEveryAccumulatorAndFlagCombination) {
+    tMachine m;
+    tZ80& cpu = m.Cpu;
+    m.Load(CodeAt, {0x27});
+    int failures = 0;
+    for (int flags = 0; flags < 8 && failures < 10; ++flags) {
+        const int n = flags >> 2 & 1, half = flags >> 1 & 1, carry = flags & 1;
+        const uint8_t fBefore = static_cast<uint8_t>((n ? N : 0) | (half ? H : 0) | (carry ? C : 0) | 0x28);
+        for (int a = 0; a < 256; ++a) {
+            tResult expected{static_cast<uint8_t>(a), fBefore};
+            for (const tDaaRule& rule : n ? std::span<const tDaaRule>(DaaAfterSubtraction)
+                                          : std::span<const tDaaRule>(DaaAfterAddition)) {
+                if (rule.Carry != carry || rule.Half != half || !InRange(a >> 4, rule.Hi) || !InRange(a & 15, rule.Lo))
+                    continue;
+                expected = Reference(0, a, rule.Add, 0);
+                expected.F = static_cast<uint8_t>((expected.F & ~(N | C)) | (n ? N : 0) | (rule.CarryAfter ? C : 0));
+                break;
+            }
+            cpu.PC = CodeAt;
+            cpu.AF = static_cast<uint16_t>(a << 8 | fBefore);
+            cpu.StepInstruction();
+            if (cpu.A() != expected.A || cpu.F() != expected.F) {
+                ADD_FAILURE() << std::hex << "A " << a << " N " << n << " H " << half << " C " << carry << ": got A "
+                              << int{cpu.A()} << " F " << int{cpu.F()} << ", expected A " << int{expected.A} << " F "
+                              << int{expected.F};
+                ++failures;
+            }
+        }
+    }
+}
+
+// The accumulator rotates over every A, with carry in clear and set, and the other
+// flags all clear and all set: the bit that falls out is the new carry, and only H
+// and N are cleared besides (RLCA and RRCA also ignore the carry coming in).
+TEST(AluReference, AccumulatorRotatesOverEveryValue) {
+    struct tRotate {
+        const char* Name;
+        uint8_t Opcode;
+        int (*Result)(int a, int carry);
+        int (*CarryOut)(int a);
+    };
+    const tRotate rotates[] = {
+        {"RLCA", 0x07, [](int a, int) { return a << 1 | a >> 7; }, [](int a) { return a >> 7; }},
+        {"RRCA", 0x0F, [](int a, int) { return a >> 1 | (a & 1) << 7; }, [](int a) { return a & 1; }},
+        {"RLA", 0x17, [](int a, int carry) { return a << 1 | carry; }, [](int a) { return a >> 7; }},
+        {"RRA", 0x1F, [](int a, int carry) { return a >> 1 | carry << 7; }, [](int a) { return a & 1; }},
+    };
+    tMachine m;
+    tZ80& cpu = m.Cpu;
+    for (const tRotate& rotate : rotates) {
+        m.Load(CodeAt, {rotate.Opcode});
+        int failures = 0;
+        for (int a = 0; a < 256 && failures < 5; ++a)
+            for (const uint8_t others : {uint8_t{0}, static_cast<uint8_t>(0xFF & ~C)})
+                for (int carry = 0; carry < 2; ++carry) {
+                    cpu.PC = CodeAt;
+                    cpu.AF = static_cast<uint16_t>(a << 8 | others | carry);
+                    cpu.StepInstruction();
+                    const int expectedA = rotate.Result(a, carry) & 0xFF;
+                    const int expectedF = (others & ~(H | N)) | rotate.CarryOut(a);
+                    if (cpu.A() != expectedA || cpu.F() != expectedF) {
+                        ADD_FAILURE() << rotate.Name << " A " << a << " F " << (others | carry) << ": got A "
+                                      << int{cpu.A()} << " F " << int{cpu.F()} << ", expected A " << expectedA
+                                      << " F " << expectedF;
+                        ++failures;
+                    }
+                }
+    }
 }
 
 TEST(AluReference, SixteenBitOperationsOverEdgeValues) {
