@@ -96,6 +96,7 @@ TEST_F(Regulator, AppliesTheFirstRuleThatFits) {
         int32_t Target, Peak, Delay;
         double Speed;
         int32_t DelayAfter;
+        int RefreshIndex = 64;
     };
     const tCase cases[] = {
         {"target beyond every measurement: flat out", 200, 150, 7, 120, 0},
@@ -104,6 +105,10 @@ TEST_F(Regulator, AppliesTheFirstRuleThatFits) {
         {"too fast: one delay more", 50, 150, 7, 60, 8},
         {"on target: unchanged", 50, 150, 7, 50, 7},
         {"regulation off", 0, 150, 7, 60, 7},
+        // A target equal to the peak is within reach: it is regulated toward, on
+        // every tick, and never by running flat out.
+        {"target at the peak, too slow: one delay less", 150, 150, 7, 120, 6},
+        {"target at the peak between display ticks", 150, 150, 7, 120, 6, 65},
     };
     for (const auto& c : cases) {
         Speed.TargetSpeed = c.Target;
@@ -111,7 +116,7 @@ TEST_F(Regulator, AppliesTheFirstRuleThatFits) {
         Speed.MeasuredSpeed = -1;
         Control.DelayCount = c.Delay;
         Speed.LastMeasureTime = Now;
-        Tick(CyclesFor(c.Speed, 0.001), 0.001, 64);
+        Tick(CyclesFor(c.Speed, 0.001), 0.001, c.RefreshIndex);
         EXPECT_EQ(Control.DelayCount, c.DelayAfter) << c.Name;
     }
 }
