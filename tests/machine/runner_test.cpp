@@ -124,6 +124,29 @@ TEST_F(Runner, DumpPrintsSixteenBytesALineWithText) {
                           "6010  78" + std::string(45, ' ') + "  x\n");
 }
 
+// Each --until waits for its own text, whatever the one before found; a text may
+// run over a line end, where the line's trailing blanks are not part of the screen.
+TEST_F(Runner, EachUntilWaitsForItsOwnTextAcrossLineEnds) {
+    std::string lines = std::string(61, ' ') + "TOP" + "NEXT" + std::string(60, ' ') + "LAST";
+    const auto screen = dir.Write("screen.bin", tBytes(lines.begin(), lines.end())).string() + "@3C40";
+    struct {
+        std::vector<std::string> Untils;
+        int Status;
+    } cases[] = {
+        {{"HELLO", "TOP\\nNEXT"}, 0},
+        {{"HELLO", "NEXT\\nLAST"}, 0},
+        {{"HELLO", "GOODBYE"}, 1},
+        {{"HELLO", "NEXT \\nLAST"}, 1},
+        {{"TOP\\nNEXT\\nLAST", "HELLO"}, 0},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> arguments{"--rom", Rom(HelloRom), "--mem", screen, "--timeout", "0.2"};
+        for (const auto& text : c.Untils) arguments.insert(arguments.end(), {"--until", text});
+        const auto result = Run(arguments);
+        EXPECT_EQ(result.Status, c.Status) << c.Untils[0] << " then " << c.Untils[1] << ": " << result.Err;
+    }
+}
+
 TEST_F(Runner, CassetteSaveAndLoadGoToTheTapeFiles) {
     const auto tape = (dir / "tape.bas").string();
     const auto result = Run({"--rom", Rom(CassetteRom), "--tape-out", tape, "--tape-in", tape, "--seconds", "0.1",
