@@ -118,6 +118,49 @@ TEST_F(VideoDrawing, TextOverGraphicsBlacksTheCellFirst) {
     EXPECT_EQ(Canvas.Calls[0].Kind, tRecordingCanvas::tCall::Glyph);
 }
 
+// Bytes put into video memory directly (a loader, the debugger) reach the canvas
+// only through the full redraw and the background refresh.
+class ScreenRefresh : public VideoDrawing {
+protected:
+    ScreenRefresh() {
+        for (int i = 0; i < 1024; ++i) Memory.Ram[VideoStart + i] = static_cast<uint8_t>(0x20 + (i * 7) % 0x60);
+        Canvas.ForgetPixels();
+    }
+    // The cell index (0..1023) a glyph call painted, from where it was painted.
+    int CellOf(const tRecordingCanvas::tCall& call) const {
+        const auto& g = Memory.Geometry;
+        const int column = (call.Left - g.CellX(VideoStart)) / g.CellWidth;
+        const int row = (call.Top - g.CellY(VideoStart)) / g.CellHeight;
+        return row * ScreenColumns + column;
+    }
+    void ExpectGlyphsAt(const std::vector<int>& cells) const {
+        ASSERT_EQ(Canvas.Calls.size(), cells.size());
+        for (size_t i = 0; i < cells.size(); ++i) {
+            const auto& call = Canvas.Calls[i];
+            EXPECT_EQ(call.Kind, tRecordingCanvas::tCall::Glyph);
+            EXPECT_EQ(CellOf(call), cells[i]) << "call " << i;
+            EXPECT_EQ(call.Code, Memory.Ram[VideoStart + cells[i]]) << "call " << i;
+        }
+    }
+};
+
+TEST_F(ScreenRefresh, RedrawDrawsEveryCellOnceInAddressOrder) {
+    Memory.RedrawScreen();
+    std::vector<int> all(1024);
+    for (int i = 0; i < 1024; ++i) all[i] = i;
+    ExpectGlyphsAt(all);
+}
+
+TEST_F(ScreenRefresh, BackgroundStepDrawsTheNextCellAndWrapsAt1024) {
+    for (int step = 1; step <= 1030; ++step) {
+        Canvas.ForgetPixels();
+        Memory.BackgroundRefreshStep();
+        EXPECT_EQ(Memory.Geometry.RefreshIndex, step % 1024);
+        ExpectGlyphsAt({step % 1024});
+        if (::testing::Test::HasFailure()) FAIL() << "at step " << step;
+    }
+}
+
 TEST_F(VideoDrawing, DrawCellPaintsEachClassCompletely) {
     struct tCase {
         uint8_t Value;
