@@ -240,6 +240,39 @@ TEST_F(Basic, StatementFamiliesPrintExactly) {
     }
 }
 
+// The sign of a product and a quotient follows both operands: every sign pair of
+// a few magnitudes, the products at the ends of the integers, then the products and
+// quotients one past them. Expected values are computed here, not written out.
+TEST_F(Basic, ProductAndQuotientSignsFollowBothOperands) {
+    const auto printed = [](long v) { return (v < 0 ? "-" : " ") + std::to_string(v < 0 ? -v : v) + " "; };
+    const std::pair<long, long> magnitudes[] = {{128, 2}, {200, 3}, {181, 181}, {32767, 1}, {16384, 2}, {256, 128}};
+    for (const auto& [x, y] : magnitudes) {
+        tLines program, output;
+        for (const long a : {x, -x})
+            for (const long b : {y, -y}) {
+                const long product = a * b;
+                if (product > 32767 || product < -32768) continue; // below
+                program.push_back(std::to_string(program.size() + 1) + "0 A=" + std::to_string(a) + ":B=" +
+                                  std::to_string(b) + ":C=A*B:PRINT C;C/B;C/A;B*A");
+                std::string line = printed(product) + printed(a) + printed(b) + printed(product);
+                output.push_back(line.erase(line.find_last_not_of(' ') + 1));
+            }
+        SCOPED_TRACE(std::to_string(x) + "*" + std::to_string(y));
+        EXPECT_EQ(RunProgram(program), Ending(output));
+    }
+    const std::pair<const char*, const char*> overflows[] = {
+        {"A=16384:B=2:PRINT A*B", "?OV ERROR"},   {"A=-16384:B=-2:PRINT A*B", "?OV ERROR"},
+        {"A=-32768:B=-1:PRINT A*B", "?OV ERROR"}, {"A=-32768:B=-1:PRINT A/B", "?OV ERROR"},
+        {"A=-32768:B=1:PRINT A*B;A/B", "-32768 -32768"},
+    };
+    for (const auto& [typed, message] : overflows) {
+        SCOPED_TRACE(typed);
+        EXPECT_EQ(ScreenOf(Run({"--type", Typed({std::string("CLS:") + typed}), "--until", "READY\n>" + Cursor,
+                                "--screen"})),
+                  Ending({message}));
+    }
+}
+
 TEST_F(Basic, InputAsksAgainOnBadOrMissingReplies) {
     const auto out = Run({"--type", Typed({"10 INPUT \"N\";A,B", "20 PRINT A*B", "30 INPUT C", "40 PRINT C", "CLS:RUN"}),
                           "--until", "N?", "--type", "6\\n", "--until", "??", "--type", "7\\n", "--until", " 42\n?",
