@@ -1,7 +1,11 @@
 // Host key events -> the machine's key matrix, in both keyboard modes.
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string_view>
+
 #include "key_matrix_fixture.h"
+#include "memory/memory.h"
 
 namespace kelvane {
 namespace {
@@ -216,6 +220,60 @@ TEST_F(KeyboardMapping, HandlersLeaveNoYieldClearOnEveryExit) {
     EXPECT_FALSE(NoYield);
     Mapping.PressKeyWithShift(vk::Minus, false);
     EXPECT_FALSE(NoYield);
+}
+
+// What the machine reads from its keyboard rows for every printable character
+// typed in the host layout, with the host's Shift up and down alike. The expected
+// keys come from the machine's own matrix and its SHIFT rule: SHIFT flips bit 4 of
+// the code of a key in the digit and punctuation rows.
+struct tExpectedKey {
+    uint8_t Row = 0, Column = 0; // row-select bit and data bit; Column 0: no key
+    bool Shift = false;
+};
+
+tExpectedKey MachineKeyTyping(char c) {
+    constexpr std::string_view matrix[] = {"@ABCDEFG", "HIJKLMNO", "PQRSTUVW", "XYZ", "01234567", "89:;,-./"};
+    const auto at = [&](char key, bool shift) -> std::optional<tExpectedKey> {
+        for (size_t row = 0; row < std::size(matrix); ++row)
+            if (const size_t bit = matrix[row].find(key); bit != std::string_view::npos)
+                return tExpectedKey{static_cast<uint8_t>(1 << row), static_cast<uint8_t>(1 << bit), shift};
+        return std::nullopt;
+    };
+    if (c == ' ') return {0x40, 0x80, false};
+    if (c >= 'a' && c <= 'z') return *at(static_cast<char>(c - 0x20), false);
+    if (c >= 'A' && c <= 'Z') return *at(c, true); // typed with Shift, seen with SHIFT
+    if (const auto key = at(c, false)) return *key;
+    if (const auto key = at(static_cast<char>(c ^ 0x10), true); key && key->Row >= 0x10) return *key;
+    // No key of the machine types these: they act as the key at the place of the
+    // host key that types them on a US keyboard (6, minus, back-quote), or as none.
+    const std::pair<char, char> byPlace[] = {{'^', '6'}, {'_', ':'}, {'`', '@'}, {'~', '@'}};
+    for (const auto& [typed, key] : byPlace)
+        if (c == typed) return *at(key, false);
+    return {};
+}
+
+TEST(HostLayoutMatrix, EveryPrintableCharacterReachesTheMachineAsItsKey) {
+    tKeyboardState keyboard;
+    tMemory memory{keyboard};
+    tKeyboardMapping mapping{keyboard, memory.NoYield};
+    mapping.KeyboardMode = HostLayoutMode;
+    for (int c = 0x20; c < 0x7F; ++c) {
+        const tExpectedKey expected = MachineKeyTyping(static_cast<char>(c));
+        for (const bool hostShift : {false, true}) {
+            keyboard.ReleaseAllKeys();
+            if (hostShift) mapping.FormKeyDown(vk::Shift);
+            mapping.FormKeyPress(static_cast<uint8_t>(c));
+            for (int row = 0; row < 8; ++row) {
+                const auto rowBit = static_cast<uint8_t>(1 << row);
+                uint8_t want = rowBit == expected.Row ? expected.Column : 0;
+                if (rowBit == 0x80 && expected.Column != 0 && expected.Shift) want |= 0x01;
+                // With no key to enter, only the host's own Shift is left to see.
+                if (rowBit == 0x80 && expected.Column == 0 && hostShift) want |= 0x01;
+                EXPECT_EQ(memory.ReadByte(static_cast<uint16_t>(0x3800 | rowBit)), want)
+                    << "'" << static_cast<char>(c) << "' host Shift " << hostShift << " row " << row;
+            }
+        }
+    }
 }
 
 TEST(CharacterTable, NamesKeyAndShiftForEachCharacter) {
