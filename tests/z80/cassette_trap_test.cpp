@@ -182,7 +182,7 @@ TEST_F(CassetteTrap, FullDiskIsReportedOnceNamingTheFile) {
     struct {
         size_t Length;
         size_t ReportsBeforeClose;
-    } cases[] = {{16, 0}, {5000, 1}};
+    } cases[] = {{16, 0}, {20000, 1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Length);
         host.Errors.clear();
