@@ -59,6 +59,7 @@ private:
     void WriteVideo(uint16_t address, uint8_t value);
     void ApplyForeground(tCanvas& canvas) const;
     void PaintBlocks(int x, int y, uint8_t pattern, tColour colour, tCanvas& canvas) const;
+    void FillCell(int x, int y, tColour colour, tCanvas& canvas) const;
 
     bool PausedValue = false;
 };
