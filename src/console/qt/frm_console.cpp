@@ -122,6 +122,7 @@ void TfrmConsole::CreateControls() {
     Screen = new tScreenArea(this, ConsoleCanvas.Image());
     setCentralWidget(Screen);
     Screen->OnResize = [this] { FormResize(); };
+    Screen->OnFocusOut = [this] { LoseKeys(); };
 
     pnlControl = new QWidget(Screen);
     pnlControl->setAutoFillBackground(true);
@@ -208,7 +209,7 @@ void TfrmConsole::CreateControls() {
 }
 
 void TfrmConsole::CreateMenus() {
-    QMenu* file = menuBar()->addMenu(QStringLiteral("File"));
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
     mnuLoad = file->addAction(QStringLiteral("&Run cmd file..."));
     file->addSeparator();
     mnuQuit = file->addAction(QStringLiteral("&Quit"));
@@ -217,7 +218,7 @@ void TfrmConsole::CreateMenus() {
     connect(mnuLoad, &QAction::triggered, this, [this] { mnuLoadClick(); }, Qt::QueuedConnection);
     connect(mnuQuit, &QAction::triggered, this, [this] { close(); });
 
-    QMenu* options = menuBar()->addMenu(QStringLiteral("Options"));
+    QMenu* options = menuBar()->addMenu(QStringLiteral("&Options"));
     mnuDebugger = options->addAction(QStringLiteral("Debugger"));
     mnuDebugger->setCheckable(true);
     mnuDebugger->setEnabled(false);
@@ -305,7 +306,10 @@ void TfrmConsole::closeEvent(QCloseEvent* event) {
 void TfrmConsole::keyPressEvent(QKeyEvent* event) {
     event->accept();
     if (SaverKeyDown && SaverKeyDown(*event)) return;
-    KeyQueue.KeyDown(HostKeyEventFrom(*event), MachineCycles());
+    if (!KeyQueue.KeyDown(HostKeyEventFrom(*event), MachineCycles())) {
+        event->ignore(); // the desktop's: menus and shortcuts
+        return;
+    }
     DeliverKeys();
 }
 
@@ -314,6 +318,13 @@ void TfrmConsole::keyReleaseEvent(QKeyEvent* event) {
     KeyQueue.KeyUp(HostKeyEventFrom(*event), MachineCycles());
     DeliverKeys();
 }
+
+void TfrmConsole::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow()) LoseKeys();
+}
+
+void TfrmConsole::LoseKeys() { KeyQueue.LoseKeys(); }
 
 int64_t TfrmConsole::MachineCycles() { return CycleTotal.Read(MachineState.Control.CycleCount); }
 

@@ -104,6 +104,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
@@ -117,6 +118,7 @@ private:
     bool ScreenHasRoom() const;
     int64_t MachineCycles();
     void DeliverKeys();
+    void LoseKeys();
     tStatusState StatusState() const;
 
     std::function<void(bool on)> DebuggerSwitch;
