@@ -9,7 +9,7 @@ tStatusPanelText StatusPanelText(int panel, const tStatusState& state) {
     tStatusPanelText text;
     switch (panel) {
     case StatusPanel:
-        text = pick(!state.Paused, "Running", "Paused");
+        text = pick(!state.Paused && !state.Halted, "Running", state.Paused ? "Paused" : "Halted");
         text.Label = " Status: ";
         break;
     case DebuggerPanel:

@@ -17,6 +17,8 @@ TEST(StatusPanels, ShowStateTextsInTheirColours) {
     const tCase cases[] = {
         {StatusPanel, {false, false, 0, 1}, " Status: ", "Running", ColourNavy},
         {StatusPanel, {true, false, 0, 1}, " Status: ", "Paused", ColourMaroon},
+        {StatusPanel, {false, false, 0, 1, true}, " Status: ", "Halted", ColourMaroon},
+        {StatusPanel, {true, false, 0, 1, true}, " Status: ", "Paused", ColourMaroon},
         {DebuggerPanel, {false, true, 0, 1}, " Debugger: ", "ON", ColourNavy},
         {DebuggerPanel, {false, false, 0, 1}, " Debugger: ", "OFF", ColourMaroon},
         {SpeedPanel, {false, false, 0, 1}, " Actual Speed: ", "0x", ColourMaroon},

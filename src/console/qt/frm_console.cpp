@@ -445,6 +445,7 @@ tStatusState TfrmConsole::StatusState() const {
     tStatusState state;
     state.Paused = MachineState.Memory.Paused();
     state.DebuggerActive = MachineState.Control.DebuggerActive;
+    state.Halted = MachineState.Cpu.Halted;
     state.MeasuredSpeed = SpeedRegulator.MeasuredSpeed;
     state.KeyboardMode = KeyMapping.KeyboardMode;
     return state;
