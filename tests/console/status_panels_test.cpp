@@ -25,7 +25,7 @@ TEST(StatusPanels, ShowStateTextsInTheirColours) {
         {SpeedPanel, {false, false, 1, 1}, " Actual Speed: ", "1x", ColourMaroon},
         {SpeedPanel, {false, false, 2, 1}, " Actual Speed: ", "2x", ColourNavy},
         {SpeedPanel, {false, false, 347, 1}, " Actual Speed: ", "347x", ColourNavy},
-        {KeyboardPanel, {false, false, 0, 1}, " Keyboard: ", "Windows", ColourNavy},
+        {KeyboardPanel, {false, false, 0, 1}, " Keyboard: ", "Host", ColourNavy},
         {KeyboardPanel, {false, false, 0, 0}, " Keyboard: ", "Trs-80", ColourMaroon},
     };
     for (const auto& c : cases) {

@@ -136,6 +136,9 @@ void TfrmConsole::CreateControls() {
     shpBoutonUp = new tCircleShape(pnlControl);
     shpBoutonUp->setGeometry(QRect(CapPosition, QSize(21, 15)));
     shpBoutonUp->setCursor(Qt::PointingHandCursor);
+    shpBoutonUp->setToolTip(QStringLiteral("Power: restart the machine"));
+    shpBoutonUp->setAccessibleName(QStringLiteral("Power"));
+    shpBoutonUp->setAccessibleDescription(QStringLiteral("Restarts the machine"));
     shpBoutonUp->OnMouseDown = [this] { shpBoutonUpMouseDown(); };
     shpBoutonUp->OnMouseUp = [this] { shpBoutonUpMouseUp(); };
 
@@ -211,12 +214,17 @@ void TfrmConsole::CreateControls() {
 void TfrmConsole::CreateMenus() {
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
     mnuLoad = file->addAction(QStringLiteral("&Run cmd file..."));
+    mnuReset = file->addAction(QStringLiteral("&Reset"));
     file->addSeparator();
     mnuQuit = file->addAction(QStringLiteral("&Quit"));
     // The load runs the machine from inside the command: start it once the menu
     // has finished with its own events.
     connect(mnuLoad, &QAction::triggered, this, [this] { mnuLoadClick(); }, Qt::QueuedConnection);
     connect(mnuQuit, &QAction::triggered, this, [this] { close(); });
+    connect(mnuReset, &QAction::triggered, this, [this] {
+        shpBoutonUpMouseDown();
+        shpBoutonUpMouseUp();
+    });
 
     QMenu* options = menuBar()->addMenu(QStringLiteral("&Options"));
     mnuDebugger = options->addAction(QStringLiteral("Debugger"));
@@ -227,7 +235,7 @@ void TfrmConsole::CreateMenus() {
     KeyboardItems = new QActionGroup(this);
     KeyboardItems->setExclusive(true);
     mnuTrs80Key = options->addAction(QStringLiteral("Trs-80 Original Keyboard"));
-    mnuWindowsKey = options->addAction(QStringLiteral("Windows Settings Keyboard"));
+    mnuWindowsKey = options->addAction(QStringLiteral("Host Keyboard Layout"));
     for (QAction* item : {mnuTrs80Key, mnuWindowsKey}) {
         item->setCheckable(true);
         KeyboardItems->addAction(item);

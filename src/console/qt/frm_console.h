@@ -92,6 +92,7 @@ public:
     tScreenArea* Screen = nullptr;
     QTimer* timVideoRefresh = nullptr;
     QAction* mnuLoad = nullptr;
+    QAction* mnuReset = nullptr;
     QAction* mnuQuit = nullptr;
     QAction* mnuDebugger = nullptr;
     QAction* mnuTrs80Key = nullptr;

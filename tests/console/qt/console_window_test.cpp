@@ -175,7 +175,10 @@ TEST_F(ConsoleWindow, MenusCarryTheirTextsAndStartStates) {
     EXPECT_EQ(Console.mnuQuit->text(), "&Quit");
     EXPECT_EQ(Console.mnuDebugger->text(), "Debugger");
     EXPECT_EQ(Console.mnuTrs80Key->text(), "Trs-80 Original Keyboard");
-    EXPECT_EQ(Console.mnuWindowsKey->text(), "Windows Settings Keyboard");
+    EXPECT_EQ(Console.mnuWindowsKey->text(), "Host Keyboard Layout");
+    EXPECT_EQ(Console.mnuReset->text(), "&Reset");
+    EXPECT_EQ(Console.shpBoutonUp->toolTip(), "Power: restart the machine");
+    EXPECT_FALSE(Console.shpBoutonUp->accessibleName().isEmpty());
     EXPECT_TRUE(Console.mnuWindowsKey->isChecked());
     EXPECT_EQ(Console.Keyboard().KeyboardMode, HostLayoutMode);
     EXPECT_EQ(Console.cmdDebug->toolTip(), "Toggle debugger screen");
@@ -431,6 +434,14 @@ TEST_F(ConsoleWindow, PowerButtonRestartsAtZeroAndLeavesTheRestAlone) {
     EXPECT_EQ(cpu.SP, atReset->SP);
     EXPECT_EQ(uint16_t(cpu.IX), atReset->IX);
     EXPECT_TRUE(std::equal(atReset->Ram.begin(), atReset->Ram.end(), Machine().Memory.Ram.begin()));
+}
+
+TEST_F(ConsoleWindow, FileMenuResetDoesWhatThePowerButtonDoes) {
+    Machine().Memory.ResetRequest = false;
+    Console.mnuReset->trigger();
+    EXPECT_TRUE(Machine().Memory.ResetRequest);
+    EXPECT_TRUE(Machine().Memory.YieldRequest);
+    EXPECT_EQ(Console.shpBoutonUp->pos(), Console.shpBoutonDown->pos() + QPoint(1, 1)); // released again
 }
 
 // A load module: "K" into the top-left cell, then JR $ at 5005h.
