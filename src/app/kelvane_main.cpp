@@ -17,6 +17,12 @@ int main(int argc, char* argv[]) {
     tSingleInstanceLock lock; // held until the program ends
     const tStartupGate gate = PassStartupGate(parameters, lock, ProcessEnvironment());
     if (!gate.Message.empty()) std::cerr << gate.Message << '\n';
+    if (gate.ShowVersion) std::cout << "kelvane " << KELVANE_VERSION << '\n';
+    if (gate.ShowUsage) {
+        const std::string usage =
+            UsageText(RomSearchPath(ProgramDirectory(argc > 0 ? argv[0] : ""), ProcessEnvironment()));
+        (gate.ExitStatus == 0 ? std::cout : std::cerr) << usage;
+    }
     if (gate.EndNow) return gate.ExitStatus;
     const tStartup& startup = gate.Startup;
 

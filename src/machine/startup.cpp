@@ -99,6 +99,16 @@ tSingleInstanceLock::tResult tSingleInstanceLock::Acquire(const std::filesystem:
 tStartupGate PassStartupGate(std::span<const std::string> parameters, tSingleInstanceLock& lock,
                              const tEnvironment& environment) {
     tStartupGate gate;
+    if (!parameters.empty() && parameters[0].starts_with("--")) {
+        gate.EndNow = true;
+        gate.ShowVersion = parameters[0] == "--version";
+        gate.ShowUsage = !gate.ShowVersion;
+        if (parameters[0] != "--help" && !gate.ShowVersion) {
+            gate.ExitStatus = 2;
+            gate.Message = "kelvane: unknown option " + parameters[0];
+        }
+        return gate;
+    }
     gate.Startup = DecideStartup(parameters);
     if (gate.Startup.Mode == tRunMode::Configuration) {
         gate.EndNow = true;
@@ -118,6 +128,28 @@ tStartupGate PassStartupGate(std::span<const std::string> parameters, tSingleIns
         break;
     }
     return gate;
+}
+
+std::string UsageText(const std::vector<std::filesystem::path>& romFiles) {
+    std::string text =
+        "Usage: kelvane [PROGRAM-FILE | /S | /P HANDLE | /A HANDLE | /C]\n"
+        "       kelvane --help | --version\n"
+        "\n"
+        "Emulates a TRS-80 Model I with a Z80 debugger.\n"
+        "\n"
+        "  PROGRAM-FILE  a disk program (.cmd, .trs) loaded and run at start\n"
+        "  /S            full-screen screen saver\n"
+        "  /P HANDLE     screen-saver preview in the window HANDLE\n"
+        "  /A HANDLE     screen-saver password change\n"
+        "  /C            screen-saver configuration (there is none; ends at once)\n"
+        "  --help        show this text\n"
+        "  --version     show the version\n"
+        "Switches may also be written with - or as the bare letter, in any case.\n"
+        "\n"
+        "The ROM image is read from the first of these files that exists; without\n"
+        "one the built-in free ROM is used:\n";
+    for (const auto& file : romFiles) text += "  " + file.string() + "\n";
+    return text;
 }
 
 void tSingleInstanceLock::Release() {

@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "machine/environment.h"
 
@@ -79,12 +80,19 @@ private:
 // empty) on standard error. Configuration ends with 0; a second instance started
 // with a parameter ends with 1. A lock file that cannot be opened does not stop the
 // program: it runs without the lock and Message says so.
+// A first parameter starting with "--" is an option: --help and --version end the
+// program with Output on standard output; any other is a usage error (status 2).
 struct tStartupGate {
     tStartup Startup;
     bool EndNow = false;
     int ExitStatus = 0;
     std::string Message;
+    bool ShowUsage = false;   // print UsageText (on standard output when ExitStatus is 0)
+    bool ShowVersion = false; // print the program's version on standard output
 };
+
+// The usage text: the switches, the program-file parameter and the ROM files tried.
+std::string UsageText(const std::vector<std::filesystem::path>& romFiles);
 tStartupGate PassStartupGate(std::span<const std::string> parameters, tSingleInstanceLock& lock,
                              const tEnvironment& environment);
 
