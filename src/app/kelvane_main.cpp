@@ -2,12 +2,16 @@
 // opens the console window, whose first activation starts the machine.
 #include <QApplication>
 #include <QIcon>
+#include <QMessageBox>
+#include <unistd.h>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "console/qt/frm_console.h"
 #include "console/qt/qt_host.h"
+#include "common/strings.h"
+#include "machine/loader.h"
 #include "machine/rom_lookup.h"
 #include "machine/startup.h"
 
@@ -23,8 +27,17 @@ int main(int argc, char* argv[]) {
             UsageText(RomSearchPath(ProgramDirectory(argc > 0 ? argv[0] : ""), ProcessEnvironment()));
         (gate.ExitStatus == 0 ? std::cout : std::cerr) << usage;
     }
+    if (GateMessageNeedsWindow(gate, isatty(STDERR_FILENO) != 0)) {
+        QApplication application(argc, argv);
+        QMessageBox::warning(nullptr, QStringLiteral("Kelvane"), QString::fromStdString(gate.Message));
+    }
     if (gate.EndNow) return gate.ExitStatus;
     const tStartup& startup = gate.Startup;
+    // The window reports it too, once it is up; the machine then starts as without it.
+    if (startup.Mode == tRunMode::Normal && !TrimBlanks(startup.ProgramFile).empty()) {
+        if (const std::string problem = ProgramFileProblem(startup.ProgramFile); !problem.empty())
+            std::cerr << "kelvane: " << problem << '\n';
+    }
 
     switch (startup.Mode) {
     case tRunMode::PasswordChange:

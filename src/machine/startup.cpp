@@ -130,6 +130,10 @@ tStartupGate PassStartupGate(std::span<const std::string> parameters, tSingleIns
     return gate;
 }
 
+bool GateMessageNeedsWindow(const tStartupGate& gate, bool errorIsTerminal) {
+    return gate.EndNow && gate.ExitStatus == 1 && !gate.Message.empty() && !errorIsTerminal;
+}
+
 std::string UsageText(const std::vector<std::filesystem::path>& romFiles) {
     std::string text =
         "Usage: kelvane [PROGRAM-FILE | /S | /P HANDLE | /A HANDLE | /C]\n"

@@ -91,6 +91,10 @@ struct tStartupGate {
     bool ShowVersion = false; // print the program's version on standard output
 };
 
+// A second instance started from the desktop has no terminal to say why it ends:
+// its message then goes into a message box as well.
+bool GateMessageNeedsWindow(const tStartupGate& gate, bool errorIsTerminal);
+
 // The usage text: the switches, the program-file parameter and the ROM files tried.
 std::string UsageText(const std::vector<std::filesystem::path>& romFiles);
 tStartupGate PassStartupGate(std::span<const std::string> parameters, tSingleInstanceLock& lock,

@@ -153,3 +153,19 @@ TEST(StartupGate, EndsConfigurationAndSecondInstancesOnly) {
     EXPECT_FALSE(gate.EndNow) << "runs without a lock";
     EXPECT_NE(gate.Message.find("lock file"), std::string::npos) << gate.Message;
 }
+
+TEST(StartupGate, ASecondInstanceFromTheDesktopAlsoSaysWhyInAWindow) {
+    tStartupGate second;
+    second.EndNow = true;
+    second.ExitStatus = 1;
+    second.Message = "kelvane: another Kelvane started with a parameter is already running";
+    EXPECT_TRUE(GateMessageNeedsWindow(second, false));
+    EXPECT_FALSE(GateMessageNeedsWindow(second, true)); // the terminal shows it
+    tStartupGate help;
+    help.EndNow = true;
+    help.ShowUsage = true;
+    EXPECT_FALSE(GateMessageNeedsWindow(help, false));
+    tStartupGate noLock;
+    noLock.Message = "kelvane: cannot open the lock file";
+    EXPECT_FALSE(GateMessageNeedsWindow(noLock, false)); // it runs on
+}

@@ -17,6 +17,7 @@
 #include "console/qt/qt_host.h"
 #include "console/qt/qt_keys.h"
 #include "console/screen_geometry.h"
+#include "machine/loader.h"
 
 namespace kelvane {
 namespace {
@@ -393,6 +394,12 @@ void TfrmConsole::mnuLoadClick() {
 
     if (chosen && !TrimBlanks(*chosen).empty()) {
         LastProgramFile = *chosen;
+        if (const std::string problem = ProgramFileProblem(*chosen); !problem.empty()) {
+            // Nothing to run: the interrupted program goes on, as after a cancel.
+            Host.ReportError(problem);
+            RepaintStatusBar();
+            return;
+        }
         LoadProgramFile(machine, *chosen);
         Host.RestartPace();
         machine.Cpu.Run();

@@ -47,6 +47,8 @@ public:
         OpenRequests.push_back(request);
         return OpenFileAnswer;
     }
+    std::vector<std::string> Errors;
+    void ReportError(std::string_view text) override { Errors.emplace_back(text); }
 };
 
 class ConsoleWindow : public ::testing::Test {
@@ -486,6 +488,20 @@ TEST_F(ConsoleWindow, FileMenuLoadsAndRunsAProgram) {
     ASSERT_EQ(Host.OpenRequests.size(), 2u);
     EXPECT_EQ(Host.OpenRequests[1].FileName, path);
     EXPECT_EQ(Machine().Memory.Ram[0x3C00], 0x20);
+}
+
+TEST_F(ConsoleWindow, FileMenuSaysSoWhenTheFileIsNoDiskProgram) {
+    QTemporaryDir dir;
+    const std::string image = (dir.path() + "/screen.mem").toStdString();
+    WriteProgram(image);
+    Host.OpenFileAnswer = image;
+    Console.mnuLoadClick();
+    ASSERT_EQ(Host.Errors.size(), 1u);
+    EXPECT_NE(Host.Errors[0].find("screen.mem is not a disk program (.cmd, .trs)"), std::string::npos)
+        << Host.Errors[0];
+    EXPECT_NE(Machine().Memory.Ram[0x3C00], 0x4B); // nothing was loaded
+    EXPECT_FALSE(Machine().Memory.Paused());
+    EXPECT_FALSE(Machine().Control.DebuggerActive);
 }
 
 TEST_F(ConsoleWindow, CancellingTheFileMenuResumesTheProgram) {
