@@ -2,12 +2,14 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cctype>
 #include <cerrno>
+#include <string>
 #include <system_error>
 
 namespace kelvane {
@@ -77,15 +79,24 @@ tStartup DecideStartup(std::span<const std::string> parameters) {
 std::filesystem::path SingleInstanceLockPath(const tEnvironment& environment) {
     if (auto runtime = environment("XDG_RUNTIME_DIR"); runtime && !runtime->empty())
         return std::filesystem::path{*runtime} / SingleInstanceName;
-    std::error_code error;
-    auto temp = std::filesystem::temp_directory_path(error);
-    if (error) temp = "/tmp";
-    return temp / SingleInstanceName;
+    auto temp = environment("TMPDIR");
+    const std::filesystem::path base = temp && !temp->empty() ? *temp : "/tmp";
+    return base / ("kelvane-" + std::to_string(::geteuid())) / SingleInstanceName;
+}
+
+bool MakePrivateDirectory(const std::filesystem::path& directory) {
+    if (::mkdir(directory.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    struct stat status {};
+    // lstat: a symlink planted in the directory's place is refused, not followed.
+    if (::lstat(directory.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) return false;
+    if (status.st_uid != ::geteuid()) return false;
+    if ((status.st_mode & 077) != 0 && ::chmod(directory.c_str(), 0700) != 0) return false;
+    return true;
 }
 
 tSingleInstanceLock::tResult tSingleInstanceLock::Acquire(const std::filesystem::path& lockFile) {
     Release();
-    const int descriptor = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    const int descriptor = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (descriptor < 0) return tResult::Unavailable;
     if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
         const bool busy = errno == EWOULDBLOCK;
@@ -116,6 +127,13 @@ tStartupGate PassStartupGate(std::span<const std::string> parameters, tSingleIns
     }
     if (!gate.Startup.SingleInstance) return gate;
     const auto path = SingleInstanceLockPath(environment);
+    const auto runtime = environment("XDG_RUNTIME_DIR");
+    const bool inRuntimeDirectory = runtime && !runtime->empty();
+    if (!inRuntimeDirectory && !MakePrivateDirectory(path.parent_path())) {
+        gate.Message = "kelvane: " + path.parent_path().string() +
+                       " is not a private directory of this user; not checking for another instance";
+        return gate;
+    }
     switch (lock.Acquire(path)) {
     case tSingleInstanceLock::tResult::Acquired: break;
     case tSingleInstanceLock::tResult::HeldElsewhere:

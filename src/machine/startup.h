@@ -48,10 +48,15 @@ tStartup DecideStartup(std::span<const std::string> parameters);
 
 inline constexpr const char* SingleInstanceName = "XtnvujWchagQhdvxzbdk";
 
-// The lock file: in $XDG_RUNTIME_DIR, else in the temporary directory.
+// The lock file: in $XDG_RUNTIME_DIR, else in a directory of this user's own
+// inside $TMPDIR (or /tmp), never in the shared directory itself.
 std::filesystem::path SingleInstanceLockPath(const tEnvironment& environment);
 
-// An exclusive flock on the lock file, held while the object lives. The kernel drops
+// Creates directory with mode 0700 when missing. True when it is a real directory
+// (not a symlink) owned by this user and closed to everyone else afterwards.
+bool MakePrivateDirectory(const std::filesystem::path& directory);
+
+// An exclusive flock on the lock file (opened without following a symlink), held while the object lives. The kernel drops
 // it when the process ends, so a crashed instance leaves no stale lock behind.
 class tSingleInstanceLock {
 public:
