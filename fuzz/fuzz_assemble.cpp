@@ -1,6 +1,7 @@
 // The assembler takes any text at any address: it either gives nothing or the bytes
 // of one instruction as "XX XX ...", which the disassembler reads back as exactly
 // one instruction of that length. The first two input bytes are the address.
+#include <algorithm>
 #include <cctype>
 
 #include "disasm/disass_z80.h"
@@ -42,10 +43,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     KELVANE_FUZZ_CHECK(ReadHexBytes(hex, bytes));
     KELVANE_FUZZ_CHECK(!bytes.empty() && bytes.size() <= 4);
 
-    for (size_t i = 0; i < bytes.size(); ++i) memory.Ram[static_cast<uint16_t>(address + i)] = bytes[i];
-    uint16_t next = address;
+    // Read back in plain RAM: at the assembly address the bytes could sit on the
+    // keyboard matrix. An instruction's length does not depend on where it stands.
+    constexpr uint16_t Plain = 0x8000;
+    std::copy(bytes.begin(), bytes.end(), memory.Ram.begin() + Plain);
+    uint16_t next = Plain;
     std::string addrText, hexText, mnemText;
     disassembler.Disassemble(next, 1, addrText, hexText, mnemText, true);
-    KELVANE_FUZZ_CHECK(static_cast<uint16_t>(next - address) == bytes.size());
+    KELVANE_FUZZ_CHECK(static_cast<size_t>(next - Plain) == bytes.size());
     return 0;
 }

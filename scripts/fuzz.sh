@@ -21,5 +21,5 @@ for target in build-fuzz/fuzz/fuzz_*; do
   echo "== $name: $SECONDS_PER_TARGET s"
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     "$target" -max_total_time="$SECONDS_PER_TARGET" -timeout=20 -rss_limit_mb=2048 \
-    -print_final_stats=1 "$work" "fuzz/corpus/$name"
+    -print_final_stats=1 -artifact_prefix=build-fuzz/ "$work" "fuzz/corpus/$name"
 done
