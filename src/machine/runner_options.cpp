@@ -166,7 +166,7 @@ tResult AsmValue(tActionKind kind, std::string_view option, std::string_view val
     return action;
 }
 
-constexpr std::array<tOptionRule, 14> OptionRules{{
+constexpr std::array<tOptionRule, 15> OptionRules{{
     {"--load", tActionKind::Load, FileValue, true},
     {"--mem", tActionKind::Mem, FileAtAddressValue, true},
     {"--type", tActionKind::Type, TypedTextValue, true},
@@ -181,6 +181,7 @@ constexpr std::array<tOptionRule, 14> OptionRules{{
     {"--disasm", tActionKind::Disasm, DisasmValue, true},
     {"--asm", tActionKind::Asm, AsmValue, true},
     {"--speed", tActionKind::Speed, SpeedValue, false},
+    {"--printer", tActionKind::Printer, FileValue, false},
 }};
 
 } // namespace
@@ -284,6 +285,15 @@ Cassette (the ROM's CSAVE and CLOAD):
                         end is not a "." (prog becomes prog.bas); a device or
                         a pipe (/dev/stdout) is written as named
 
+Printer (the port at 37E8h, where LPRINT and LLIST print):
+  --printer FILE        append what the machine prints from here on to FILE,
+                        a line as each printed line ends: carriage return or
+                        line feed ends a line (CR LF ends one), form feed adds
+                        an empty line, a line over 80 characters goes on in the
+                        next line, other control codes are left out; a line
+                        still open at the end is written too. Without it the
+                        printer is ready and what is printed is dropped
+
 Output (standard output):
   --screen              the screen: 16 lines of 64 characters; block graphics
                         as Unicode sextant characters, other codes outside
@@ -300,9 +310,9 @@ Output (standard output):
   --version             show the version
 
 Exit status: 0 when every action succeeded, 1 when an action failed (an
---until timed out, an --asm text did not assemble, a cassette file could not
-be written), 2 for a usage error or a file that cannot be read (a --tape-in
-file included). After a cassette failure the machine runs on and the
+--until timed out, an --asm text did not assemble, a cassette or printer file
+could not be written), 2 for a usage error, a file that cannot be read (a
+--tape-in file included) or a --printer file that cannot be opened. After a cassette failure the machine runs on and the
 remaining actions are still carried out.
 
 Examples:

@@ -1,0 +1,82 @@
+// End to end: kelvane-run --printer with a machine-language program that prints
+// the way the Level II ROM does, waiting for a ready status before each byte.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "machine/temp_dir.h"
+
+using kelvane::testing::tTempDir;
+
+namespace {
+
+const std::string Program = KELVANE_BINARY_DIR "/src/app/kelvane-run";
+
+// A load module: at 7000h a loop that sends "HELLO" and CR to 37E8h, each byte
+// once (status AND F0h) = 30h, then halts; entered at 7000h.
+const std::vector<uint8_t> HelloPrinterModule{
+    0x01, 0x24, 0x00, 0x70, // load block, 34 bytes at 7000h
+    0x21, 0x1B, 0x70,       // 7000h  LD HL,701Bh (the text)
+    0x7E,                   // 7003h  next: LD A,(HL)
+    0xB7,                   // 7004h  OR A
+    0x28, 0x11,             // 7005h  JR Z,done
+    0x47,                   // 7007h  LD B,A
+    0x3A, 0xE8, 0x37,       // 7008h  wait: LD A,(37E8h)
+    0xE6, 0xF0,             // 700Bh  AND F0h
+    0xFE, 0x30,             // 700Dh  CP 30h
+    0x20, 0xF7,             // 700Fh  JR NZ,wait
+    0x78,                   // 7011h  LD A,B
+    0x32, 0xE8, 0x37,       // 7012h  LD (37E8h),A
+    0x23,                   // 7015h  INC HL
+    0x18, 0xEB,             // 7016h  JR next
+    0x76,                   // 7018h  done: HALT
+    0x18, 0xFD,             // 7019h  JR done
+    'H', 'E', 'L', 'L', 'O', 0x0D, 0x00, // 701Bh
+    0x02, 0x02, 0x00, 0x70, // entry 7000h
+};
+
+struct PrinterRunner : ::testing::Test {
+    tTempDir dir;
+
+    // Runs kelvane-run with an empty data directory (the built-in ROM); the exit status.
+    int Run(const std::vector<std::string>& arguments) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::setenv("XDG_DATA_HOME", dir.Path.c_str(), 1);
+            ::setenv("XDG_DATA_DIRS", dir.Path.c_str(), 1);
+            std::vector<char*> argv{const_cast<char*>(Program.c_str())};
+            for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+            argv.push_back(nullptr);
+            ::execv(Program.c_str(), argv.data());
+            ::_exit(127);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    std::string Text(const std::string& name) {
+        const auto bytes = tTempDir::Read(dir / name);
+        return {bytes.begin(), bytes.end()};
+    }
+};
+
+} // namespace
+
+TEST_F(PrinterRunner, ProgramPollingTheStatusPrintsALineIntoTheFile) {
+    ASSERT_EQ(::access(Program.c_str(), X_OK), 0) << Program << " is not built";
+    const auto module = dir.Write("hello.cmd", HelloPrinterModule).string();
+    const auto out = (dir / "out.txt").string();
+    const std::vector<std::string> run{"--printer", out, "--load", module, "--seconds", "0.05"};
+    ASSERT_EQ(Run(run), 0);
+    EXPECT_EQ(Text("out.txt"), "HELLO\n");
+    ASSERT_EQ(Run(run), 0);
+    EXPECT_EQ(Text("out.txt"), "HELLO\nHELLO\n") << "a second run appends";
+
+    EXPECT_EQ(Run({"--load", module, "--seconds", "0.05"}), 0) << "without --printer the printer is ready too";
+    EXPECT_EQ(Run({"--printer", (dir / "none" / "out.txt").string(), "--load", module}), 2);
+}
