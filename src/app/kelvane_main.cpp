@@ -14,6 +14,7 @@
 #include "machine/loader.h"
 #include "machine/rom_lookup.h"
 #include "machine/startup.h"
+#include "printer/qt/frm_printer.h"
 
 int main(int argc, char* argv[]) {
     using namespace kelvane;
@@ -62,6 +63,12 @@ int main(int argc, char* argv[]) {
     tQtHost host;
     TfrmConsole console(host, options);
     for (const auto& problem : console.InitReport().Problems) std::cerr << "kelvane: " << problem << '\n';
+    TfrmPrinter printer(host, console.Machine().Memory); // hidden until asked for or printed on
+    console.SetPrinterShow([&printer] {
+        printer.show();
+        printer.raise();
+        printer.activateWindow();
+    });
     console.show();
     return QApplication::exec();
 }

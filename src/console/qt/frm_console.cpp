@@ -243,6 +243,17 @@ void TfrmConsole::CreateMenus() {
     }
     mnuWindowsKey->setChecked(true);
     connect(KeyboardItems, &QActionGroup::triggered, this, [this](QAction* item) { mnuKeyboardClick(item); });
+    options->addSeparator();
+    mnuPrinter = options->addAction(QStringLiteral("&Printer"));
+    mnuPrinter->setEnabled(false);
+    connect(mnuPrinter, &QAction::triggered, this, [this] {
+        if (ShowPrinter) ShowPrinter();
+    });
+}
+
+void TfrmConsole::SetPrinterShow(std::function<void()> showPrinter) {
+    ShowPrinter = std::move(showPrinter);
+    mnuPrinter->setEnabled(static_cast<bool>(ShowPrinter));
 }
 
 void TfrmConsole::SetDebuggerSwitch(std::function<void(bool on)> debuggerSwitch) {

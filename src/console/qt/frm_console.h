@@ -51,6 +51,8 @@ public:
     // Hooks for the parts that build on the console. Until a debugger switch is
     // given, the debugger button and menu item stay disabled.
     void SetDebuggerSwitch(std::function<void(bool on)> debuggerSwitch);
+    // Shows the printer window; until given, the Options menu's printer item is disabled.
+    void SetPrinterShow(std::function<void()> showPrinter);
     // Full-screen saver: sees every key press first; true when it took the key.
     std::function<bool(QKeyEvent& event)> SaverKeyDown;
 
@@ -97,6 +99,7 @@ public:
     QAction* mnuDebugger = nullptr;
     QAction* mnuTrs80Key = nullptr;
     QAction* mnuWindowsKey = nullptr;
+    QAction* mnuPrinter = nullptr;
 
     // The status panels' spans as last drawn.
     std::array<tPanelSpan, 4> PanelSpans{};
@@ -123,6 +126,7 @@ private:
     tStatusState StatusState() const;
 
     std::function<void(bool on)> DebuggerSwitch;
+    std::function<void()> ShowPrinter;
     tQtHost& Host;
     tConsoleOptions Options;
     tQtCanvas ConsoleCanvas;
