@@ -18,8 +18,7 @@ void tPrinterListing::Clear() {
 
 std::string tPrinterListing::Text() const {
     std::string text;
-    for (const auto& line : Ended) text.append(line).push_back('\n');
-    if (!Pending().empty()) text.append(Pending()).push_back('\n');
+    ForEachLine([&text](const std::string& line) { text.append(line).push_back('\n'); });
     return text;
 }
 

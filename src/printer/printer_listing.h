@@ -30,8 +30,13 @@ public:
     int Columns() const { return Assembler.Columns(); }
     // Empties the listing, the line in progress too.
     void Clear();
-    // Every line, the one in progress too when it holds anything, each ended by a
-    // line feed: the listing as a text file holds it.
+    // Every line in order, the one in progress too when it holds anything.
+    template <class tVisit>
+    void ForEachLine(tVisit visit) const {
+        for (const auto& line : Ended) visit(line);
+        if (!Pending().empty()) visit(Pending());
+    }
+    // ForEachLine's lines, each ended by a line feed: the listing as a text file.
     std::string Text() const;
 
 private:

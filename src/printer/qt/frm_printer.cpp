@@ -4,10 +4,10 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPrintDialog>
+#include <QPainter>
 #include <QPrinter>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QTextDocument>
 #include <QTimer>
 #include <algorithm>
 
@@ -161,14 +161,29 @@ void TfrmPrinter::cmdColonnesClick() {
     ApplyLayout(PrinterLayoutFor(ColumnsAfterClick(cmdColonnes->text().toStdString())));
 }
 
+// Line by line in a fixed-pitch font sized so that a full line fits the page.
 void TfrmPrinter::PrintListing(QPrinter& printer) {
-    QTextDocument document;
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        ReportError(QStringLiteral("Cannot print: the printer could not be opened."));
+        return;
+    }
     QFont font = tQtCanvas::ConsoleFont();
     const double pageWidth = printer.pageLayout().paintRect(QPageLayout::Point).width();
     font.setPointSizeF(PrintFontPoints(pageWidth, PrinterListing.Columns()));
-    document.setDefaultFont(font);
-    document.setPlainText(ToQString(PrinterListing.Text()));
-    document.print(&printer);
+    painter.setFont(font);
+    const QFontMetrics metrics = painter.fontMetrics();
+    const int pageHeight = printer.pageLayout().paintRectPixels(printer.resolution()).height();
+    const int linesPerPage = std::max(1, pageHeight / metrics.lineSpacing());
+    int row = 0;
+    PrinterListing.ForEachLine([&](const std::string& line) {
+        if (row == linesPerPage) {
+            printer.newPage();
+            row = 0;
+        }
+        painter.drawText(0, row++ * metrics.lineSpacing() + metrics.ascent(), ToQString(line));
+    });
+    painter.end();
 }
 
 bool TfrmPrinter::ChoosePrinter(QPrinter& printer) {
@@ -180,7 +195,7 @@ bool TfrmPrinter::ChoosePrinter(QPrinter& printer) {
 void TfrmPrinter::cmdPrintClick() {
     RefreshListing();
     QPrinter printer;
-    printer.setDocName(windowTitle());
+    printer.setDocName(QStringLiteral("printer-listing"));
     const bool chosen = ChoosePrinter(printer);
     Host.RestartPace(); // the machine stood still while the dialog was open
     if (chosen) PrintListing(printer);
