@@ -2,19 +2,17 @@
 // the way the Level II ROM does, waiting for a ready status before each byte.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <string>
+#include <vector>
 
+#include "machine/run_program.h"
 #include "machine/temp_dir.h"
 
-using kelvane::testing::tTempDir;
+using namespace kelvane::testing;
 
 namespace {
-
-const std::string Program = KELVANE_BINARY_DIR "/src/app/kelvane-run";
 
 // A load module: at 7000h a loop that sends "HELLO" and CR to 37E8h, each byte
 // once (status AND F0h) = 30h, then halts; entered at 7000h.
@@ -42,22 +40,7 @@ const std::vector<uint8_t> HelloPrinterModule{
 struct PrinterRunner : ::testing::Test {
     tTempDir dir;
 
-    // Runs kelvane-run with an empty data directory (the built-in ROM); the exit status.
-    int Run(const std::vector<std::string>& arguments) {
-        const pid_t child = ::fork();
-        if (child == 0) {
-            ::setenv("XDG_DATA_HOME", dir.Path.c_str(), 1);
-            ::setenv("XDG_DATA_DIRS", dir.Path.c_str(), 1);
-            std::vector<char*> argv{const_cast<char*>(Program.c_str())};
-            for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-            argv.push_back(nullptr);
-            ::execv(Program.c_str(), argv.data());
-            ::_exit(127);
-        }
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
+    tOutcome Run(const std::vector<std::string>& arguments) { return RunRunnerProgram(dir, arguments); }
 
     std::string Text(const std::string& name) {
         const auto bytes = tTempDir::Read(dir / name);
@@ -68,15 +51,20 @@ struct PrinterRunner : ::testing::Test {
 } // namespace
 
 TEST_F(PrinterRunner, ProgramPollingTheStatusPrintsALineIntoTheFile) {
-    ASSERT_EQ(::access(Program.c_str(), X_OK), 0) << Program << " is not built";
+    ASSERT_EQ(::access(RunnerBinary.c_str(), X_OK), 0) << RunnerBinary << " is not built";
     const auto module = dir.Write("hello.cmd", HelloPrinterModule).string();
     const auto out = (dir / "out.txt").string();
     const std::vector<std::string> run{"--printer", out, "--load", module, "--seconds", "0.05"};
-    ASSERT_EQ(Run(run), 0);
+    ASSERT_EQ(Run(run).Status, 0);
     EXPECT_EQ(Text("out.txt"), "HELLO\n");
-    ASSERT_EQ(Run(run), 0);
+    ASSERT_EQ(Run(run).Status, 0);
     EXPECT_EQ(Text("out.txt"), "HELLO\nHELLO\n") << "a second run appends";
 
-    EXPECT_EQ(Run({"--load", module, "--seconds", "0.05"}), 0) << "without --printer the printer is ready too";
-    EXPECT_EQ(Run({"--printer", (dir / "none" / "out.txt").string(), "--load", module}), 2);
+    EXPECT_EQ(Run({"--load", module, "--seconds", "0.05"}).Status, 0) << "without --printer the printer is ready too";
+    const auto unopenable = Run({"--printer", (dir / "none" / "out.txt").string(), "--load", module});
+    EXPECT_EQ(unopenable.Status, 2);
+    EXPECT_NE(unopenable.Err.find("Cannot open the printer file"), std::string::npos) << unopenable.Err;
+    const auto full = Run({"--printer", "/dev/full", "--load", module, "--seconds", "0.05"});
+    EXPECT_EQ(full.Status, 1) << "a printer file that could not be written fails the run";
+    EXPECT_NE(full.Err.find("Cannot write the printer file"), std::string::npos) << full.Err;
 }
