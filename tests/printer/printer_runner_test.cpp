@@ -37,6 +37,21 @@ const std::vector<uint8_t> HelloPrinterModule{
     0x02, 0x02, 0x00, 0x70, // entry 7000h
 };
 
+// At 7000h, called by USR: sends "LPRINT" and CR through the ROM's 003Bh, which
+// goes through the printer DCB to the ROM's printer driver.
+const std::vector<uint8_t> RomPrintRoutine{
+    0x21, 0x0E, 0x70,       // 7000h  LD HL,700Eh (the text)
+    0x7E,                   // 7003h  next: LD A,(HL)
+    0xB7,                   // 7004h  OR A
+    0xC8,                   // 7005h  RET Z
+    0xE5,                   // 7006h  PUSH HL
+    0xCD, 0x3B, 0x00,       // 7007h  CALL 003Bh
+    0xE1,                   // 700Ah  POP HL
+    0x23,                   // 700Bh  INC HL
+    0x18, 0xF5,             // 700Ch  JR next
+    'L', 'P', 'R', 'I', 'N', 'T', 0x0D, 0x00, // 700Eh
+};
+
 struct PrinterRunner : ::testing::Test {
     tTempDir dir;
 
@@ -67,4 +82,14 @@ TEST_F(PrinterRunner, ProgramPollingTheStatusPrintsALineIntoTheFile) {
     const auto full = Run({"--printer", "/dev/full", "--load", module, "--seconds", "0.05"});
     EXPECT_EQ(full.Status, 1) << "a printer file that could not be written fails the run";
     EXPECT_NE(full.Err.find("Cannot write the printer file"), std::string::npos) << full.Err;
+}
+
+TEST_F(PrinterRunner, TheBuiltInRomsPrinterRoutineReachesTheFile) {
+    const auto routine = dir.Write("print.bin", RomPrintRoutine).string();
+    const auto out = (dir / "out.txt").string();
+    const auto result = Run({"--printer", out, "--mem", routine + "@7000", "--until", "MEMORY SIZE?", "--type", "\\n",
+                             "--until", ">", "--type", "POKE 16526,0:POKE 16527,112:X=USR(0)\\n", "--until",
+                             "X=USR(0)\\nREADY"});
+    ASSERT_EQ(result.Status, 0) << result.Err;
+    EXPECT_EQ(Text("out.txt"), "LPRINT\n");
 }
