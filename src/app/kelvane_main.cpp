@@ -64,11 +64,7 @@ int main(int argc, char* argv[]) {
     TfrmConsole console(host, options);
     for (const auto& problem : console.InitReport().Problems) std::cerr << "kelvane: " << problem << '\n';
     TfrmPrinter printer(host, console.Machine().Memory); // hidden until asked for or printed on
-    console.SetPrinterShow([&printer] {
-        printer.show();
-        printer.raise();
-        printer.activateWindow();
-    });
+    console.SetPrinterShow([&printer] { printer.ShowFromMenu(); });
     console.show();
     return QApplication::exec();
 }

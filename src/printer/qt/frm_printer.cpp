@@ -118,6 +118,12 @@ void TfrmPrinter::ShowWithoutFocus() {
     setAttribute(Qt::WA_ShowWithoutActivating, false);
 }
 
+void TfrmPrinter::ShowFromMenu() {
+    show();
+    raise();
+    activateWindow();
+}
+
 void TfrmPrinter::RefreshListing() {
     const auto& lines = PrinterListing.Lines();
     const uint64_t ended = PrinterListing.LinesEnded();

@@ -35,6 +35,9 @@ public:
     // Prints the listing on printer, one page after another.
     void PrintListing(QPrinter& printer);
 
+    // The console's Options menu item: shows the window and gives it the keyboard.
+    void ShowFromMenu();
+
     // Event handlers with the window's meaning (also driven directly by tests).
     void FormShow();
     void cmdClearClick();

@@ -2,6 +2,7 @@
 // from the printer port, Clear buffer, Save... and Print.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QListWidget>
 #include <QPrinter>
@@ -11,6 +12,7 @@
 #include <fstream>
 #include <optional>
 
+#include "console/qt/frm_console.h"
 #include "console/qt/qt_host.h"
 #include "memory/memory.h"
 #include "printer/qt/frm_printer.h"
@@ -174,6 +176,22 @@ TEST_F(PrinterWindow, PrintGoesThroughTheChosenPrinterPdfIncluded) {
     const std::string bytes = FileText(pdf);
     ASSERT_GT(bytes.size(), 100u);
     EXPECT_EQ(bytes.substr(0, 5), "%PDF-");
+}
+
+TEST(PrinterMenu, TheConsolesOptionsItemShowsThePrinterWindow) {
+    tQtHost host;
+    tConsoleOptions options;
+    options.StartMachine = false;
+    TfrmConsole console(host, options);
+    TfrmPrinter printer(host, console.Machine().Memory);
+    EXPECT_EQ(console.mnuPrinter->text(), "&Printer");
+    EXPECT_FALSE(console.mnuPrinter->isEnabled()) << "nothing to show yet";
+    console.SetPrinterShow([&printer] { printer.ShowFromMenu(); });
+    EXPECT_TRUE(console.mnuPrinter->isEnabled());
+    console.mnuPrinter->trigger();
+    EXPECT_TRUE(printer.isVisible());
+    console.Machine().Memory.WriteByte(0x37E8, 'A');
+    EXPECT_EQ(printer.Listing().Pending(), "A") << "the console's machine prints into it";
 }
 
 } // namespace
