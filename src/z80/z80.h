@@ -85,14 +85,19 @@ public:
 
     // Executes one instruction: fetch the opcode directly from Ram (no memory
     // map), dispatch, then charge the opcode's base cycles.
-    [[gnu::always_inline]] void StepInstruction() {
-        const uint8_t op = Memory.Ram[PC];
+    [[gnu::always_inline]] void StepInstruction() { StepInstruction(Memory.Ram.data(), Control.CycleCount); }
+    // The same with the RAM and the cycle counter passed in: no handler moves
+    // them, so a loop can keep their addresses in registers.
+    [[gnu::always_inline]] void StepInstruction(const uint8_t* ram, int32_t& cycleCount) {
+        const uint8_t op = ram[PC];
         Dispatch(OpsMain[op]);
-        Charge(CyclesMain[op].Base);
+        cycleCount = static_cast<int32_t>(static_cast<uint32_t>(cycleCount) +
+                                          static_cast<uint32_t>(CyclesMain[op].Base));
     }
 
     void Run();         // execution loop; returns when QuitRequested or DebuggerActive
     void ResetAndRun(); // PC = 0000h, then Run
+    void RunBatch();    // one batch of Run, up to the hand-over
     void Delay() { A() = A(); } // does nothing observable; slows the loops down
 
     tMemory& Memory;
