@@ -15,6 +15,9 @@ tZ80::tZ80(tMemory& memory, tRunControl& control, tHost& host, tCassettePort& ca
     FillEDTables();
     FillIndexTables();
     FillIndexCBTables();
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+    for (size_t op = 0; op < OpsMain.size(); ++op) MainEntries[op] = EntryOf(OpsMain[op]);
+#endif
     SeedRandom();
 }
 

@@ -90,7 +90,11 @@ public:
     // them, so a loop can keep their addresses in registers.
     [[gnu::always_inline]] void StepInstruction(const uint8_t* ram, int32_t& cycleCount) {
         const uint8_t op = ram[PC];
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+        MainEntries[op](this);
+#else
         Dispatch(OpsMain[op]);
+#endif
         cycleCount = static_cast<int32_t>(static_cast<uint32_t>(cycleCount) +
                                           static_cast<uint32_t>(CyclesMain[op].Base));
     }
@@ -112,6 +116,23 @@ public:
     void OpDefault();
 
 private:
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+    // The function addresses of OpsMain, for the step: an 8-byte entry is
+    // indexed in one instruction and needs no adjustment (see Dispatch).
+    // Filled once, after OpsMain.
+    using tEntry = void (*)(tZ80*);
+    std::array<tEntry, 256> MainEntries{};
+    static tEntry EntryOf(const tOpHandler& handler) {
+        struct tRawHandler {
+            uintptr_t Function;
+            std::ptrdiff_t Adjustment;
+        };
+        tRawHandler raw;
+        std::memcpy(&raw, &handler, sizeof raw);
+        return reinterpret_cast<tEntry>(raw.Function);
+    }
+#endif
+
     // Calls a handler of a dispatch table. Every handler is a member of tZ80
     // itself, so the this-adjustment a member pointer carries is always zero.
     // Calling through a copy whose adjustment is the constant zero lets the
