@@ -1,5 +1,5 @@
-; Z80 workloads of the processor benchmark (bench/z80_speed.cpp holds the
-; assembled bytes): pasmo z80_workloads.asm z80_workloads.bin
+; Z80 workloads of the benchmarks (bench/z80_workloads.h holds the assembled
+; bytes): pasmo z80_workloads.asm z80_workloads.bin z80_workloads.sym
 T0      equ 54h
         org 5000h
 ; CRC-32 of the 16 KB at 8000h, again and again; RESULT holds the last one.
@@ -60,7 +60,8 @@ byte:   ld a,(iy+0)
         ld (CRC+2),bc
         ret
 ; Exerciser-like: load the registers from STATE, run one instruction of each
-; group, fold the registers, flags and SCRATCH into CRC, step STATE, repeat.
+; group, fold the registers, flags and SCRATCH into CRC, step STATE, show
+; progress on the screen, repeat.
 exer:   ld hl,0FFFFh
         ld (CRC),hl
         ld (CRC+2),hl
@@ -105,6 +106,8 @@ vary:   ld a,(de)
         inc hl
         inc de
         djnz vary
+        ld a,(CRC)
+        ld (3FFFh),a    ; progress, in the screen's last cell
         jp test
 CRC:    ds 4
 RESULT: ds 4
