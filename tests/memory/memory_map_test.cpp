@@ -67,3 +67,10 @@ TEST_F(MemoryMap, PausedNotifiesObserver) {
     EXPECT_FALSE(memory.Paused());
     EXPECT_EQ(calls, 2);
 }
+
+TEST_F(MemoryMap, OnlyStoresIntoVideoMemoryCountAsVideoWrites) {
+    for (int a : {0x0000, 0x3800, 0x3BFF, 0x4000, 0xFFFF}) memory.WriteByte(static_cast<uint16_t>(a), 0x41);
+    EXPECT_EQ(memory.VideoWrites, 0u);
+    for (int a : {0x3C00, 0x3E55, 0x3FFF, 0x3C00}) memory.WriteByte(static_cast<uint16_t>(a), 0x41);
+    EXPECT_EQ(memory.VideoWrites, 4u) << "every store counts, even of the same byte";
+}
