@@ -439,25 +439,25 @@ void tZ80::OpHalt() {
 void tZ80::PrefixCB() {
     const uint8_t op = NextByte();
     Charge(CyclesCB[op].Base);
-    Dispatch(OpsCB[op]);
+    Dispatch(OpsCB, EntriesCB, op);
 }
 
 void tZ80::PrefixDD() {
     const uint8_t op = NextByte();
     Charge(CyclesIndex[op].Base);
-    Dispatch(OpsDD[op]);
+    Dispatch(OpsDD, EntriesDD, op);
 }
 
 void tZ80::PrefixED() {
     const uint8_t op = NextByte();
     Charge(CyclesED[op].Base);
-    Dispatch(OpsED[op]);
+    Dispatch(OpsED, EntriesED, op);
 }
 
 void tZ80::PrefixFD() {
     const uint8_t op = NextByte();
     Charge(CyclesIndex[op].Base);
-    Dispatch(OpsFD[op]);
+    Dispatch(OpsFD, EntriesFD, op);
 }
 
 // ---- Table ----
