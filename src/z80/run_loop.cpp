@@ -66,11 +66,7 @@ void tZ80::RunBatch() {
         for (int64_t done = 0; done < counted; ++done) {
             StepInstruction(ram, cycleCount);
             if (stopWord) [[unlikely]] {
-                work = done * per + 1;
-                for (int32_t i = 0; i < Control.DelayCount; ++i) {
-                    Delay();
-                    ++work;
-                }
+                work = done * per + 1 + DelayCalls();
                 break;
             }
             for (int64_t i = 1; i < per; ++i) Delay();
@@ -79,12 +75,15 @@ void tZ80::RunBatch() {
     }
     while (!Memory.YieldRequest && work < Control.BatchSize && !Control.DebuggerActive) {
         StepInstruction();
-        ++work;
-        for (int32_t i = 0; i < Control.DelayCount; ++i) {
-            Delay();
-            ++work;
-        }
+        work += 1 + DelayCalls();
     }
+}
+
+// The Delay calls after an instruction; returns the work they count.
+int64_t tZ80::DelayCalls() {
+    int64_t calls = 0;
+    for (; calls < Control.DelayCount; ++calls) Delay();
+    return calls;
 }
 
 } // namespace kelvane

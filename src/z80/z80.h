@@ -105,6 +105,7 @@ public:
     void ResetAndRun(); // PC = 0000h, then Run
     void RunBatch();    // one batch of Run, up to the hand-over
     void Delay() { A() = A(); } // does nothing observable; slows the loops down
+    int64_t DelayCalls();       // DelayCount calls of Delay; returns their number
 
     tMemory& Memory;
     tRunControl& Control;
