@@ -20,8 +20,11 @@ namespace {
 constexpr double SecondsPerCycle = 0.565e-6;
 // While halted the processor waits for events; each wait lets this much time pass.
 constexpr int32_t HaltedWaitCycles = static_cast<int32_t>(CyclesForMilliseconds(1));
-// How often --until looks at the screen.
+// How often --until may look at the screen: every 10 emulated ms, and at most
+// this often per wall-clock second, since an emulated 10 ms can pass in
+// microseconds.
 constexpr int64_t TextCheckCycles = CyclesForMilliseconds(10);
+constexpr double MaxLooksPerSecond = 250;
 // Sleeping for less than this costs more than it holds back.
 constexpr double MinimumSleepSeconds = 0.002;
 
@@ -118,6 +121,7 @@ void tRunner::RunUntil(tStop stop, int64_t endCycles, std::string text) {
     StopCycles = endCycles;
     StopText = std::move(text);
     NextTextCheck = EmulatedCycles();
+    VideoWritesAtLook.reset();
     RestartThrottle();
     if (StopReached()) return;
     auto& control = TheMachine.Control;
@@ -129,16 +133,34 @@ bool tRunner::StopReached() {
     switch (Stop) {
     case tStop::Cycles: return Cycles >= StopCycles;
     case tStop::Typing: return Typist.Done();
-    case tStop::Text:
-        if (Cycles >= NextTextCheck) {
+    case tStop::Text: {
+        const bool timedOut = Cycles >= StopCycles;
+        if (Cycles >= NextTextCheck || timedOut) {
             NextTextCheck = Cycles + TextCheckCycles;
-            if (SearchableScreenText(TheMachine.Memory).find(StopText) != std::string::npos) {
+            if (ScreenWorthALook(timedOut) &&
+                SearchableScreenText(TheMachine.Memory).find(StopText) != std::string::npos) {
                 TextFound = true;
                 return true;
             }
         }
-        return Cycles >= StopCycles;
+        return timedOut;
     }
+    }
+    return true;
+}
+
+// Building the screen's text costs far more than a batch of instructions. The
+// first look of a wait is unconditional (a load may have filled the screen
+// directly); after that only a screen written to since the last look is worth
+// one, and no more than MaxLooksPerSecond of them, except the last look at the
+// timeout.
+bool tRunner::ScreenWorthALook(bool timedOut) {
+    const uint32_t writes = TheMachine.Memory.VideoWrites;
+    if (VideoWritesAtLook == writes) return false;
+    const double now = NowSeconds();
+    if (VideoWritesAtLook && !timedOut && now - LookSeconds < 1.0 / MaxLooksPerSecond) return false;
+    VideoWritesAtLook = writes;
+    LookSeconds = now;
     return true;
 }
 

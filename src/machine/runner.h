@@ -68,6 +68,7 @@ private:
     // Runs the processor from PC until the stop condition holds.
     void RunUntil(tStop stop, int64_t endCycles, std::string text = {});
     bool StopReached();
+    bool ScreenWorthALook(bool timedOut);
     void Throttle();
     void RestartThrottle();
 
@@ -91,6 +92,8 @@ private:
     std::string StopText;
     bool TextFound = false;
     int64_t NextTextCheck = 0;
+    std::optional<uint32_t> VideoWritesAtLook; // none: the screen not looked at in this wait
+    double LookSeconds = 0;
 
     double UntilTimeout = DefaultUntilTimeout;
     double Speed = 0; // 0: as fast as possible

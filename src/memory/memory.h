@@ -31,6 +31,9 @@ public:
     bool ResetRequest = false;
     bool YieldRequest = false;
     bool NoYield = false;
+    // Counts the stores into video memory through WriteByte, so that a watcher
+    // of the screen can tell whether it may have changed. Wraps.
+    uint32_t VideoWrites = 0;
     std::array<uint8_t, 0x10000> Ram{};
 
     tKeyboardState& Keyboard;
