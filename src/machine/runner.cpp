@@ -112,6 +112,9 @@ int tRunner::Do(const tAction& action) {
         Speed = action.Number;
         return ExitSuccess;
     case tActionKind::Printer: return OpenPrinter(action.Text);
+    case tActionKind::Break: return RunToMarker(action.Address, BreakCursor, "--break");
+    case tActionKind::Trace: return Trace(action.Count);
+    case tActionKind::StepOver: return StepOver();
     }
     return ExitSuccess;
 }
@@ -328,6 +331,46 @@ void tRunner::ClosePrinter() {
     TheMachine.Memory.Printer = nullptr;
     if (const std::string problem = PrinterFile->Finish(); !problem.empty()) ReportError(problem);
     PrinterFile.reset();
+}
+
+// A single step, or a run until a marker; false when the --timeout passed first.
+bool tRunner::DebugRun(bool singleStep) {
+    auto& control = TheMachine.Control;
+    Stop = tStop::Cycles;
+    StopCycles = EmulatedCycles() + static_cast<int64_t>(UntilTimeout * CyclesPerSecond);
+    RestartThrottle();
+    control.DebuggerActive = true;
+    TheMachine.Memory.SetPaused(singleStep);
+    const tStopReport report = RunUntilStop(TheMachine.Cpu, BreakFlags);
+    control.DebuggerActive = false;
+    TheMachine.Memory.SetPaused(false);
+    control.QuitRequested = false;
+    return report.End != tRunEnd::Quit;
+}
+
+int tRunner::RunToMarker(uint16_t address, uint32_t marker, std::string_view option) {
+    BreakFlags.Set(address, marker);
+    if (DebugRun(false)) return ExitSuccess;
+    BreakFlags.Clear(address, marker); // no stale marker for a later action
+    Err << "kelvane-run: " << option << ": PC did not reach " << HexWord(address) << " within "
+        << FormatSeconds(UntilTimeout) << " emulated seconds (PC is " << HexWord(TheMachine.Cpu.PC) << ")\n";
+    return ExitActionFailed;
+}
+
+int tRunner::Trace(uint32_t count) {
+    for (uint32_t i = 0; i < count; ++i) {
+        PrintDisassembly(TheMachine.Cpu.PC, 1);
+        DebugRun(true);
+    }
+    PrintRegisters();
+    return ExitSuccess;
+}
+
+int tRunner::StepOver() {
+    const tStepOver step = StepOverTarget(TheMachine.Memory, TheMachine.Cpu.PC);
+    if (step.Over) return RunToMarker(step.Next, BreakStepOver, "--step-over");
+    DebugRun(true);
+    return ExitSuccess;
 }
 
 int RunHeadless(std::span<const std::string> arguments, const std::filesystem::path& programDir, std::ostream& out,
