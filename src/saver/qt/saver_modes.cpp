@@ -2,10 +2,11 @@
 
 #include <QApplication>
 #include <QGuiApplication>
-#include <QPaintEvent>
 #include <QScreen>
 #include <QSocketNotifier>
+#include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <iostream>
 #include <memory>
 
@@ -117,15 +118,49 @@ bool WaitUntilShown(tX11Window& window, const tTermSignal& signal, std::string& 
     return true;
 }
 
-// Sends what the console paints to the daemon's window, and follows that window.
+// Sends what the console draws to the daemon's window, and follows that window.
+// The console's canvas is compared with what was sent last, so that nothing the
+// console does with its own repaints matters here.
 class tX11Mirror final : public QObject {
 public:
     tX11Mirror(tX11Window& window, TfrmConsole& console) : Window(window), Console(console) {
-        console.Screen->installEventFilter(this);
-        Poll = new QTimer(this);
-        Poll->setInterval(static_cast<int>(VisibilityCheckPeriod * 1000));
-        connect(Poll, &QTimer::timeout, this, [this] { Follow(); });
-        Poll->start();
+        auto* send = new QTimer(this);
+        send->setInterval(static_cast<int>(FlushPeriod * 1000));
+        connect(send, &QTimer::timeout, this, [this] { Send(); });
+        send->start();
+        auto* follow = new QTimer(this);
+        follow->setInterval(static_cast<int>(VisibilityCheckPeriod * 1000));
+        connect(follow, &QTimer::timeout, this, [this] { Follow(); });
+        follow->start();
+    }
+
+private:
+    void Send() {
+        const QImage& image = Console.Canvas().Image();
+        if (Sent.size() != image.size()) {
+            Sent = image.copy();
+            Window.Put(image, image.rect());
+            Window.Flush();
+            return;
+        }
+        const int width = image.width();
+        int top = -1, bottom = -1, left = width, right = -1;
+        for (int y = 0; y < image.height(); ++y) {
+            const auto* now = reinterpret_cast<const uint32_t*>(image.constScanLine(y));
+            auto* before = reinterpret_cast<uint32_t*>(Sent.scanLine(y));
+            if (std::memcmp(now, before, static_cast<size_t>(width) * 4) == 0) continue;
+            int first = 0, last = width - 1;
+            while (now[first] == before[first]) ++first;
+            while (now[last] == before[last]) --last;
+            left = std::min(left, first);
+            right = std::max(right, last);
+            if (top < 0) top = y;
+            bottom = y;
+            std::memcpy(before, now, static_cast<size_t>(width) * 4);
+        }
+        if (top < 0) return;
+        Window.Put(image, QRect(QPoint(left, top), QPoint(right, bottom)));
+        Window.Flush();
     }
 
     void Follow() {
@@ -135,23 +170,12 @@ public:
             return;
         }
         if (changes.Resized) Console.resize(Window.Width(), Window.Height());
-        if (changes.Exposed) Window.Put(Console.Canvas().Image(), Console.Canvas().Image().rect());
-        Window.Flush();
+        if (changes.Exposed) Sent = QImage(); // everything again at the next sending
     }
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint) {
-            Window.Put(Console.Canvas().Image(), static_cast<QPaintEvent*>(event)->rect());
-            Window.Flush();
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
     tX11Window& Window;
     TfrmConsole& Console;
-    QTimer* Poll = nullptr;
+    QImage Sent; // the pixels the window was last sent
 };
 
 // Closes the console when a signal arrives.
