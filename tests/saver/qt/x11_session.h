@@ -59,6 +59,7 @@ public:
         }
     }
     void Signal(int number) const { kill(Pid, number); }
+    pid_t Id() const { return Pid; }
     // The exit status once it has ended within the time, -signal if a signal ended it.
     std::optional<int> WaitExit(std::chrono::milliseconds limit) {
         const auto end = std::chrono::steady_clock::now() + limit;
