@@ -59,6 +59,8 @@ void BM_FullScreen(benchmark::State& state) {
         QElapsedTimer clock;
         clock.start();
         auto saver = session.StartKelvane({"/S"});
+        const bool up = test::Eventually([&] { return !session.FullScreenWindows().empty(); }, std::chrono::seconds(10));
+        state.counters["window_s"] = up ? static_cast<double>(clock.elapsed()) / 1000 : -1;
         const bool shown = test::Eventually(
             [&] { return ShowsADemonstration(session.Pixels(session.Screen->root)); }, std::chrono::seconds(10));
         state.counters["first_demo_s"] = shown ? static_cast<double>(clock.elapsed()) / 1000 : -1;
@@ -94,7 +96,7 @@ BENCHMARK(BM_InWindow)
     ->ArgNames({"width", "height", "daemon"})
     ->Args({152, 112, 0})
     ->Args({640, 480, 0})
-    ->Args({1280, 1024, 1})
+    ->Args({1200, 960, 1}) // whole on the screen, where its pixels can be read back
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kSecond);
