@@ -32,6 +32,8 @@ constexpr double ShowTimeout = 5.0;
 constexpr double VisibilityCheckPeriod = 0.25;
 // How often drawn pixels are sent to the window.
 constexpr double FlushPeriod = 1.0 / 60;
+// A daemon's window is compared whole with what it was sent: less often.
+constexpr double MirrorPeriod = 1.0 / 30;
 
 int Fail(const std::string& message) {
     std::cerr << "kelvane: " << message << '\n';
@@ -125,7 +127,7 @@ class tX11Mirror final : public QObject {
 public:
     tX11Mirror(tX11Window& window, TfrmConsole& console) : Window(window), Console(console) {
         auto* send = new QTimer(this);
-        send->setInterval(static_cast<int>(FlushPeriod * 1000));
+        send->setInterval(static_cast<int>(MirrorPeriod * 1000));
         connect(send, &QTimer::timeout, this, [this] { Send(); });
         send->start();
         auto* follow = new QTimer(this);
