@@ -19,7 +19,10 @@ int DigitValue(char c, int base) {
 } // namespace
 
 std::string NotAWindowIdMessage(std::string_view text) {
-    return "\"" + std::string{text} + "\" is not a window id (a decimal number, or hexadecimal after 0x)";
+    std::string message = "\"";
+    message += text;
+    message += "\" is not a window id (a decimal number, or hexadecimal after 0x)";
+    return message;
 }
 
 std::optional<uint32_t> ParseWindowId(std::string_view text) {
@@ -62,7 +65,9 @@ tDaemonTarget ParseDaemonArguments(std::span<const std::string> arguments, const
         } else if (argument.starts_with("-window-id=")) {
             windowText = std::string{argument.substr(11)};
         } else {
-            target.Error = "unknown argument \"" + arguments[i] + "\" (use -window-id ID or -root)";
+            target.Error = "unknown argument \"";
+            target.Error += arguments[i];
+            target.Error += "\" (use -window-id ID or -root)";
             return target;
         }
     }
