@@ -61,8 +61,10 @@ void BM_FullScreen(benchmark::State& state) {
         auto saver = session.StartKelvane({"/S"});
         const bool up = test::Eventually([&] { return !session.FullScreenWindows().empty(); }, std::chrono::seconds(10));
         state.counters["window_s"] = up ? static_cast<double>(clock.elapsed()) / 1000 : -1;
+        // A band across the middle of the screen, below the title, read often.
         const bool shown = test::Eventually(
-            [&] { return ShowsADemonstration(session.Pixels(session.Screen->root)); }, std::chrono::seconds(10));
+            [&] { return ShowsADemonstration(session.Pixels(session.Screen->root, 400, 200)); },
+            std::chrono::seconds(10), std::chrono::milliseconds(10));
         state.counters["first_demo_s"] = shown ? static_cast<double>(clock.elapsed()) / 1000 : -1;
         state.counters["cpu_pct"] = 100 * CpuShare(*saver);
         state.SetIterationTime(MeasureSeconds);

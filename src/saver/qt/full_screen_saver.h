@@ -21,7 +21,7 @@ public:
     void Dress();
 
     // One frame of the fade stays up this long.
-    static constexpr int FadeFrameMilliseconds = 15;
+    static constexpr int FadeFrameMilliseconds = 12;
     void ShowFadeStep() override;
 
     void Timer1Timer();

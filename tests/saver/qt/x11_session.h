@@ -82,11 +82,12 @@ private:
 };
 
 // Waits until a condition holds; false when the time runs out first.
-bool Eventually(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
+bool Eventually(const std::function<bool()>& condition, std::chrono::milliseconds limit,
+                std::chrono::milliseconds interval = 50ms) {
     const auto end = std::chrono::steady_clock::now() + limit;
     while (!condition()) {
         if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(50ms);
+        std::this_thread::sleep_for(interval);
     }
     return true;
 }
@@ -154,15 +155,18 @@ public:
         return window;
     }
 
-    // The pixels of a window as the server holds them; empty when it cannot be read.
-    std::vector<uint32_t> Pixels(uint32_t window) {
+    // The pixels of a window as the server holds them (rows top to top + rows - 1,
+    // all of them when rows is 0); empty when they cannot be read.
+    std::vector<uint32_t> Pixels(uint32_t window, int top = 0, int rows = 0) {
         xcb_get_geometry_reply_t* geometry =
             xcb_get_geometry_reply(Connection, xcb_get_geometry(Connection, window), nullptr);
         if (!geometry) return {};
-        const uint16_t width = geometry->width, height = geometry->height;
+        const uint16_t width = geometry->width;
+        const auto height = static_cast<uint16_t>(rows > 0 ? rows : geometry->height);
         std::free(geometry);
         xcb_get_image_reply_t* image = xcb_get_image_reply(
-            Connection, xcb_get_image(Connection, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0, width, height, ~0u),
+            Connection,
+            xcb_get_image(Connection, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, static_cast<int16_t>(top), width, height, ~0u),
             nullptr);
         if (!image) return {};
         const auto* data = reinterpret_cast<const uint32_t*>(xcb_get_image_data(image));
