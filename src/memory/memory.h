@@ -28,6 +28,8 @@ public:
     tCanvas* Console = nullptr;       // the console's canvas; its font colour is the foreground
     tColour ConsoleFontColour = ColourWhite;
     tCanvas* PreviewCanvas = nullptr; // when set (preview mode), video writes draw here instead
+    // Where video writes and the background refresh draw: the preview's canvas, else the console's.
+    tCanvas* DrawingCanvas() const { return PreviewCanvas ? PreviewCanvas : Console; }
     bool ResetRequest = false;
     bool YieldRequest = false;
     bool NoYield = false;
