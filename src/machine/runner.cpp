@@ -90,12 +90,7 @@ int tRunner::Do(const tAction& action) {
     switch (action.Kind) {
     case tActionKind::Load: return LoadModule(action.Text);
     case tActionKind::Mem: return CopyMemoryImage(action);
-    case tActionKind::Type: {
-        const auto keys = ParseTypedText(action.Text);
-        Typist.Start(std::get<std::vector<tMachineKey>>(keys), EmulatedCycles());
-        RunUntil(tStop::Typing, 0);
-        return ExitSuccess;
-    }
+    case tActionKind::Type: return TypeText(action.Text);
     case tActionKind::Seconds:
         RunUntil(tStop::Cycles, EmulatedCycles() + static_cast<int64_t>(action.Number * CyclesPerSecond));
         return ExitSuccess;
@@ -135,7 +130,10 @@ void tRunner::RunUntil(tStop stop, int64_t endCycles, std::string text) {
 bool tRunner::StopReached() {
     switch (Stop) {
     case tStop::Cycles: return Cycles >= StopCycles;
-    case tStop::Typing: return Typist.Done();
+    case tStop::Typing:
+        if (Typist.Done()) return true;
+        TypingStalled = Typist.WaitedCycles(Cycles) >= StopCycles;
+        return TypingStalled;
     case tStop::Text: {
         const bool timedOut = Cycles >= StopCycles;
         if (Cycles >= NextTextCheck || timedOut) {
@@ -180,6 +178,8 @@ void tRunner::WaitForEvent() {
     TheMachine.Control.CycleCount += HaltedWaitCycles;
     HandOver();
 }
+
+int64_t tRunner::TimeoutCycles() const { return static_cast<int64_t>(UntilTimeout * CyclesPerSecond); }
 
 void tRunner::RestartThrottle() {
     ThrottleStartSeconds = NowSeconds();
@@ -245,9 +245,24 @@ int tRunner::CopyMemoryImage(const tAction& action) {
     return ExitSuccess;
 }
 
+int tRunner::TypeText(const std::string& text) {
+    Typist.Type(std::get<std::vector<tMachineKey>>(ParseTypedText(text)), EmulatedCycles());
+    TypingStalled = false;
+    RunUntil(tStop::Typing, TimeoutCycles());
+    if (!TypingStalled) return ExitSuccess;
+    const std::size_t position = Typist.Typed() + 1, total = Typist.Total();
+    const tMachineKey key = Typist.NextKey();
+    Typist.Cancel(TheMachine.Keyboard, Cycles);
+    Err << "kelvane-run: --type: the machine did not read the keyboard within " << FormatSeconds(UntilTimeout)
+        << " emulated seconds; key " << position << " of " << total << " (" << KeyName(key)
+        << ") not typed; the screen:\n"
+        << ScreenText(TheMachine.Memory);
+    return ExitActionFailed;
+}
+
 int tRunner::WaitForText(const std::string& text) {
     TextFound = false;
-    RunUntil(tStop::Text, EmulatedCycles() + static_cast<int64_t>(UntilTimeout * CyclesPerSecond), text);
+    RunUntil(tStop::Text, EmulatedCycles() + TimeoutCycles(), text);
     if (TextFound) return ExitSuccess;
     Err << "kelvane-run: " << Quoted(text) << " did not appear within " << FormatSeconds(UntilTimeout)
         << " emulated seconds; the screen:\n"

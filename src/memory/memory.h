@@ -75,7 +75,7 @@ private:
     static constexpr uint16_t KeyboardEnd = 0x38FF;
 
     uint8_t ReadDevice(uint16_t address) const {
-        if (address >= KeyboardStart) return Keyboard.MatrixValue(address);
+        if (address >= KeyboardStart) return Keyboard.ProgramRead(address);
         if (address <= PrinterPortEnd) return PrinterStatus;
         return Ram[address];
     }

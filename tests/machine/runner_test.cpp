@@ -104,8 +104,17 @@ TEST_F(Runner, TypingReachesTheKeyboardMatrixWithShiftAndReleasesEverything) {
     EXPECT_EQ(ram[0x4003], 0x01) << "ENTER: row 40h, bit 0";
     EXPECT_EQ(runner.Machine().Keyboard.KeysDown, 0);
     for (const auto& slot : runner.Machine().Keyboard.KeySlots) EXPECT_EQ(slot.Column, 0u);
-    // Three keys of 50 ms, one SHIFT lead of 10 ms, three gaps of 100 ms.
-    EXPECT_GE(runner.EmulatedCycles(), CyclesForMilliseconds(460));
+    EXPECT_GE(runner.EmulatedCycles(), 3 * tKeyTypist::DebounceCycles) << "each key held through the ROM's pause";
+}
+
+TEST_F(Runner, TypingIntoAProgramThatDoesNotReadTheKeyboardFailsAfterTheTimeout) {
+    const auto result = Run({"--rom", Rom(HelloRom), "--timeout", "0.5", "--type", "AB", "--screen"});
+    EXPECT_EQ(result.Status, 1);
+    EXPECT_EQ(result.Out, "") << "the actions after a failed --type do not run";
+    EXPECT_NE(result.Err.find("--type: the machine did not read the keyboard within 0.5 emulated seconds; key 1 of 2 "
+                              "(A) not typed; the screen:\nHELLO"),
+              std::string::npos)
+        << result.Err;
 }
 
 TEST_F(Runner, LoadedModuleRunsFromItsEntry) {
