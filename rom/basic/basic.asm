@@ -59,11 +59,24 @@ TK_ABS      EQU 0D9h
 TK_RND      EQU 0DEh
 TK_PEEK     EQU 0E5h
 TK_CHRS     EQU 0F7h
+TK_SQR      EQU 0DDh
+TK_LOG      EQU 0DFh
+TK_EXP      EQU 0E0h
+TK_COS      EQU 0E1h
+TK_SIN      EQU 0E2h
+TK_TAN      EQU 0E3h
+TK_ATN      EQU 0E4h
+TK_CINT     EQU 0EFh
+TK_CSNG     EQU 0F0h
+TK_CDBL     EQU 0F1h
+TK_FIX      EQU 0F2h
+TK_RANDOM   EQU 86h
+TK_DEFSTR   EQU 98h
 TK_APOS     EQU 0FBh
 
 ; ---- FOR/GOSUB stack frames ----
-B_FORMARK   EQU 81h         ; marker, variable, step, limit, line, text
-B_FORSIZE   EQU 12
+B_FORMARK   EQU 81h         ; marker+type, variable, text, line, step, limit
+B_FORSIZE   EQU 24
 B_GOSUBMARK EQU 91h         ; marker, line, text
 B_GOSUBSIZE EQU 6
 
@@ -102,6 +115,8 @@ B_FREE1     EQU $           ; free up to 1A19h
 ; ------------------------------------------------- 1BB3h: "?" and a line
         ORG 1BB3h
         JP B_QINPUT
+        INCLUDE "b_float.asm"
+        INCLUDE "b_fconst.asm"
         IF $ > 1EA3h
         .ERROR BASIC code overlaps 1EA3h
         ENDIF
@@ -111,6 +126,8 @@ B_FREE1     EQU $           ; free up to 1A19h
         JP B_RUNPRG
         INCLUDE "b_stmt.asm"
         INCLUDE "b_tape.asm"
+        INCLUDE "b_fnum.asm"
+        INCLUDE "b_fin.asm"
 B_FREE2     EQU $           ; free up to 28A7h
         IF $ > 28A7h
         .ERROR BASIC code overlaps 28A7h
@@ -119,6 +136,10 @@ B_FREE2     EQU $           ; free up to 28A7h
 ; ------------------------------------------------- 28A7h: print a string
         ORG 28A7h
         JP B_PRSTR
+        INCLUDE "b_fmul.asm"
+        INCLUDE "b_fmath.asm"
+        INCLUDE "b_fseries.asm"
+        INCLUDE "b_fout.asm"
 B_FREE3     EQU $           ; free up to 2FF0h
         IF $ > 2FF0h
         .ERROR BASIC code overlaps the end of the ROM
