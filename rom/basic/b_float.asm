@@ -240,10 +240,12 @@ _aligned:                       ; A = how far ARG lies below FAC
         JP C,F_ROUND            ; too small to count
         LD A,B
         CALL F_ARGSHR
+        CALL F_PTRS
         LD A,(F_FACS)
+        PUSH HL
         LD HL,F_ARGS
         XOR (HL)
-        CALL F_PTRS
+        POP HL
         EX DE,HL                ; DE = FAC, HL = ARG
         JP M,_sub
         OR A

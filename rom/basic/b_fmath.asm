@@ -115,7 +115,9 @@ _neg:
         JP P,_series
         LD HL,F_MHALF
 _mirror:
+        PUSH HL
         CALL F_NEG
+        POP HL
         CALL F_ADDK
 _series:
         LD HL,F_TWOPI

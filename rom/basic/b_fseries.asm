@@ -194,7 +194,9 @@ F_STIX:
 
 ; FAC = FAC / DE (DE a positive integer).
 F_DIVINT:
+        PUSH DE
         CALL F_SWAP
+        POP DE
         LD (B_FAC),DE
         CALL F_ITOF
         CALL F_SWAP
