@@ -281,12 +281,23 @@ F_NEG:
         LD (HL),A
         RET
 
-; Load the double constant at HL into ARG (truncated to the current type).
+; Load the double constant at HL into ARG.
 F_LDARG:
         LD DE,F_ARGM
         LD BC,8
         LDIR
-        RET
+        LD A,(F_LEN)            ; a single gets the constant rounded
+        CP 4
+        RET NZ
+        LD A,(F_ARGM+3)
+        ADD A,A
+        RET NC
+        LD HL,F_ARGM+4
+_inc:
+        INC (HL)
+        RET NZ
+        INC HL
+        JR _inc
 
 ; Load the double constant at HL into FAC.
 F_LDFAC:

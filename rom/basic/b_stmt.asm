@@ -714,6 +714,7 @@ _plus:
 _sign:
         CALL B_CHRGET
 _first:
+        CALL B_CHRGOT
         JR C,_number
         CP '.'
         SCF

@@ -220,7 +220,7 @@ TEST_F(Basic, StatementFamiliesPrintExactly) {
          {"10 LET A=7:B=A*3-4/2+2{UP}3:C%=-A", "20 PRINT A;B;C%;(A>5)+(A<5);NOT 0;6 AND 3;6 OR 3",
           "30 PRINT 7/2;-7/2;A>=7;A<=6;A<>7;A=7;-32767-1",
           "40 PRINT NOT 1=1;NOT 1=2 AND 0;1 OR 2 AND 0;--3;2{UP}3{UP}2;-2{UP}2;2*-3;(1+2)*3"},
-         {" 7  27 -7 -1 -1  2  7", " 3 -3 -1  0  0 -1 -32768", " 0  0  1  3  64 -4 -6  9"}},
+         {" 7  27 -7 -1 -1  2  7", " 3.5 -3.5 -1  0  0 -1 -32768", " 0  0  1  3  64 -4 -6  9"}},
         {"functions",
          {"10 POKE 20000,77:PRINT PEEK(20000);ABS(-5);SGN(-3);SGN(0);SGN(9);INT(9);CHR$(65);CHR$(66)",
           "20 FOR I=1 TO 40:R=RND(6):IF R<1 OR R>6 THEN PRINT \"BAD\"", "30 NEXT:PRINT \"OK\""},
