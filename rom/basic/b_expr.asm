@@ -154,6 +154,11 @@ B_APPLYFLT:
 B_BOTHTO:
         PUSH AF
         CALL B_CONV
+        POP AF
+        LD HL,B_RTYPE
+        CP (HL)
+        RET Z                   ; ARG already has it
+        PUSH AF
         CALL F_SWAP
         LD A,(B_RTYPE)
         LD (B_VALTYP),A

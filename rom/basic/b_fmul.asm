@@ -150,6 +150,9 @@ F_DIV:
         LD A,(F_FACE)
         OR A
         JP Z,F_ZERO
+        LD A,(F_LEN)
+        CP 4
+        JR Z,F_DIVS
         CALL F_TMPCLR
         LD A,B
         ADD A,A
@@ -205,6 +208,7 @@ _rl:
         POP BC
         DEC C
         JR NZ,_loop
+F_DIVEXP:
         LD A,(F_FACE)
         LD L,A
         LD H,0
@@ -216,6 +220,71 @@ _rl:
         LD DE,129
         ADD HL,DE
         JP F_SETMANT
+
+; Single precision division with the numbers in registers: remainder
+; C:HL, divisor B:DE, 32 quotient bits gathered 16 at a time in IX (a
+; marker bit leaving IX's top says when 16 are in).
+F_DIVS:
+        PUSH IX
+        LD HL,(F_ARGM+4)
+        EX DE,HL
+        LD A,(F_ARGT)
+        LD B,A
+        LD HL,(4121h)
+        LD A,(F_FACT)
+        LD C,A
+        OR A                    ; the first bit: the mantissas alone
+        SBC HL,DE
+        LD A,C
+        SBC A,B
+        LD IX,2
+        JR C,_below
+        LD C,A
+        INC IX
+        JR _first
+_below:
+        ADD HL,DE
+_first:
+        CALL _bit
+        LD (F_TMP+2),IX
+        LD IX,1
+        CALL _bit
+        LD (F_TMP),IX
+        POP IX
+        JP F_DIVEXP
+_bit:
+        LD A,C                  ; the remainder's first bit decides
+        OR A                    ; when it would carry out
+        JP M,_sure
+        ADD HL,HL
+        RL C
+        SBC HL,DE               ; (CY clear after RL of a positive C)
+        LD A,C
+        SBC A,B
+        JR C,_undo
+        LD C,A
+        ADD IX,IX
+        INC IX
+        JR C,_done
+        JP _bit
+_undo:
+        ADD HL,DE
+        ADD IX,IX
+        JP NC,_bit
+_done:
+        RET
+_sure:
+        ADD HL,HL
+        RL C
+        OR A
+        SBC HL,DE
+        LD A,C
+        SBC A,B
+        LD C,A
+        ADD IX,IX
+        INC IX
+        JP NC,_bit
+        RET
 
 ; Compare FAC with ARG (same type, packed): A = 1, 0 or -1 as FAC is
 ; greater, equal or less; flags as for OR A.

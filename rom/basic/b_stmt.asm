@@ -315,34 +315,44 @@ _found:
         INC HL
         LD D,(HL)
         LD (B_FORVAR),DE
+        CP 2
+        JR NZ,_float
+        LD HL,12                ; integers: the step
+        ADD HL,SP
+        LD C,(HL)
+        INC HL
+        LD B,(HL)
+        EX DE,HL
+        LD E,(HL)
+        INC HL
+        LD D,(HL)
+        EX DE,HL
+        OR A
+        ADC HL,BC
+        JP PE,_done             ; past every integer: past the limit too
+        EX DE,HL
+        LD (HL),D
+        DEC HL
+        LD (HL),E
+        LD HL,20                ; against the limit
+        ADD HL,SP
+        LD A,(HL)
+        INC HL
+        LD H,(HL)
+        LD L,A
+        EX DE,HL
+        CALL B_ICMP
+        JR _cmp
+_float:
         CALL B_LOADVAR
         LD HL,8                 ; the step
         CALL B_FRAMEARG
-        LD A,(B_VALTYP)
-        CP 2
-        JR NZ,_fadd
-        LD HL,(B_FAC)
-        LD DE,(F_ARGM+4)
-        OR A
-        ADC HL,DE
-        JP PE,_done             ; past every integer: past the limit too
-        LD (B_FAC),HL
-        JR _add
-_fadd:
         CALL F_ADD
-_add:
         LD DE,(B_FORVAR)
         LD A,(B_VALTYP)
         CALL B_STOREVAR
         LD HL,16                ; the limit
         CALL B_FRAMEARG
-        LD A,(B_VALTYP)
-        CP 2
-        JR NZ,_fcmp
-        LD HL,(B_FAC)
-        LD DE,(F_ARGM+4)
-        CALL B_ICMP
-        JR _cmp
 _fcmp:
         CALL F_CMP
 _cmp:

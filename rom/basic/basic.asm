@@ -139,7 +139,6 @@ B_FREE2     EQU $           ; free up to 28A7h
         INCLUDE "b_fmul.asm"
         INCLUDE "b_fmath.asm"
         INCLUDE "b_fseries.asm"
-        INCLUDE "b_fout.asm"
 B_FREE3     EQU $           ; free up to 2FF0h
         IF $ > 2FF0h
         .ERROR BASIC code overlaps the end of the ROM
