@@ -567,11 +567,21 @@ _suffix:
         LD E,3
         CP '$'
         JR Z,_typed
+        LD E,4
         CP '!'
-        JP Z,B_TMERR            ; no single or double precision yet
+        JR Z,_typed
+        LD E,8
         CP '#'
-        JP Z,B_TMERR
-        LD E,4                  ; untyped names are singles, as in Level II
+        JR Z,_typed
+        PUSH HL                 ; no suffix: the type of its first letter
+        LD A,B
+        SUB 'A'
+        LD E,A
+        LD D,0
+        LD HL,B_DEFTBL
+        ADD HL,DE
+        LD E,(HL)
+        POP HL
         JR _search
 _typed:
         INC HL

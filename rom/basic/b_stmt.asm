@@ -762,9 +762,11 @@ B_RANDOMIZE:
 ; DEFSTR/DEFINT/DEFSNG/DEFDBL letter[-letter][,...]: the type of names
 ; without a suffix by their first letter.
 B_DEFTYPE:
-        LD A,E                  ; the dispatcher left 2 * (token - 80h) in E
-        SUB 2*(TK_DEFSTR-80h)
-        RRA
+        DEC HL                  ; back to the statement's token
+        LD A,(HL)
+        CP ' '
+        JR Z,B_DEFTYPE
+        SUB TK_DEFSTR
         LD E,A
         LD D,0
         PUSH HL
@@ -772,7 +774,7 @@ B_DEFTYPE:
         ADD HL,DE
         LD C,(HL)
         POP HL
-        CALL B_CHRGOT
+        CALL B_CHRGET
 _range:
         CALL B_ISALPHA
         JP NC,B_SNERR
