@@ -9,15 +9,25 @@ F_SQR:
         RET Z
         JP M,B_FCERR
         CALL B_PUSHFAC          ; a
-        LD A,(F_FACE)           ; first guess: half the exponent
+        LD HL,F_FACT            ; first guess from a = m * 2^e: the mantissa
+        SET 7,(HL)              ; (1 + m) / 2 for e even, (m + 0.5) / 2 for e
+        SRL (HL)                ; odd, the exponent halved; within 6 percent
+        DEC HL
+        RR (HL)
+        DEC HL
+        RR (HL)
+        LD A,(F_FACE)
         SUB 128
+        BIT 0,A
+        JR Z,_even
+        INC A
+        LD HL,F_FACT
+        RES 6,(HL)
+_even:
         SRA A
         ADD A,128
         LD (F_FACE),A
-        LD A,(B_VALTYP)         ; Newton steps: 5 for single, 7 for double
-        SRL A
-        ADD A,3
-        LD B,A
+        LD B,3                  ; Newton steps
 _step:
         PUSH BC
         CALL B_PUSHFAC          ; g

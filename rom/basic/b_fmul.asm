@@ -64,6 +64,9 @@ _normal:
 F_MUL:
         CALL F_MDSIGN
         JP Z,F_ZERO
+        LD A,(F_LEN)
+        CP 4
+        JR Z,F_MULS
         CALL F_TMPCLR
         CALL F_PTRS
         INC DE                  ; multiplier bytes above ARG's guard
@@ -119,6 +122,7 @@ _next:
         INC DE
         POP BC
         DJNZ _byte
+F_MULEXP:
         LD A,(F_FACE)
         LD HL,F_ARGE
         ADD A,(HL)
@@ -129,6 +133,49 @@ _next:
         LD DE,-128
         ADD HL,DE
         JP F_SETMANT
+
+; Single precision multiply with the numbers in registers: the product in
+; A:HL with the bits below it in C, the multiplicand in B:DE, the
+; multiplier's bits shifted out of ARG one at a time (IY counts them).
+F_MULS:
+        PUSH IX
+        PUSH IY
+        LD IX,F_ARGM+4
+        LD HL,(4121h)
+        EX DE,HL
+        LD A,(F_FACT)
+        LD B,A
+        XOR A
+        LD H,A
+        LD L,A
+        LD C,A
+        CALL _byte
+        INC IX
+        CALL _byte
+        INC IX
+        CALL _byte
+        LD (F_TMP+3),A
+        LD (F_TMP+1),HL
+        LD A,C
+        LD (F_TMP),A
+        POP IY
+        POP IX
+        JR F_MULEXP
+_byte:
+        LD IY,0100h
+_bit:
+        SRL (IX+0)
+        JR NC,_shift
+        ADD HL,DE
+        ADC A,B
+_shift:
+        RRA
+        RR H
+        RR L
+        RR C
+        ADD IY,IY
+        JR NC,_bit
+        RET
 
 ; HL = top byte of TMP, B = N; flags kept.
 F_TMPTOP:

@@ -155,6 +155,7 @@ _add:
         ADD A,A
         ADD A,A
         ADD A,A
+        SUB 6                   ; a few guard bits below the type's own
         CP B
         JR C,_done
 _sum:
