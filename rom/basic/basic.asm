@@ -101,6 +101,7 @@ B_FREE1     EQU $           ; free up to 1A19h
 ; ------------------------------------------------- 1A19h: READY
         ORG 1A19h
         JP B_REENTRY
+        INCLUDE "b_fscale.asm"
         IF $ > 1B49h
         .ERROR BASIC code overlaps 1B49h
         ENDIF
