@@ -260,10 +260,11 @@ TEST_F(Basic, ProductAndQuotientSignsFollowBothOperands) {
         SCOPED_TRACE(std::to_string(x) + "*" + std::to_string(y));
         EXPECT_EQ(RunProgram(program), Ending(output));
     }
+    // Integers one past their range become singles; storing one back is ?OV.
     const std::pair<const char*, const char*> overflows[] = {
-        {"A=16384:B=2:PRINT A*B", "?OV ERROR"},   {"A=-16384:B=-2:PRINT A*B", "?OV ERROR"},
-        {"A=-32768:B=-1:PRINT A*B", "?OV ERROR"}, {"A=-32768:B=-1:PRINT A/B", "?OV ERROR"},
-        {"A=-32768:B=1:PRINT A*B;A/B", "-32768 -32768"},
+        {"A%=16384:B%=2:PRINT A%*B%", " 32768"},      {"A%=-16384:B%=-2:PRINT A%*B%", " 32768"},
+        {"A%=-32768:B%=-1:PRINT A%*B%", " 32768"},    {"A%=-32768:B%=-1:PRINT A%/B%", " 32768"},
+        {"A%=-32768:B%=1:PRINT A%*B%;A%/B%", "-32768 -32768"}, {"A%=-32768:B%=-1:C%=A%*B%", "?OV ERROR"},
     };
     for (const auto& [typed, message] : overflows) {
         SCOPED_TRACE(typed);
