@@ -204,17 +204,10 @@ F_MUL10ADD:
         LDIR
         CALL _dbl
         CALL _dbl
-        LD HL,411Ch
-        LD DE,F_TMP
+        LD DE,411Ch
+        LD HL,F_TMP
         LD B,8
-        OR A
-_add:
-        LD A,(DE)
-        ADC A,(HL)
-        LD (HL),A
-        INC HL
-        INC DE
-        DJNZ _add
+        CALL F_ADDN
         CALL _dbl
         POP AF
         LD HL,411Ch

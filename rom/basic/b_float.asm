@@ -33,6 +33,18 @@ F_PTRS:
         LD D,H
         RET
 
+; (DE...) += (HL...) over B bytes, lowest first; CY out (F_ADCN: CY in).
+F_ADDN:
+        OR A
+F_ADCN:
+        LD A,(DE)
+        ADC A,(HL)
+        LD (DE),A
+        INC HL
+        INC DE
+        DJNZ F_ADCN
+        RET
+
 ; Unpack FAC and ARG: signs apart, hidden bits set, guard bytes zero.
 F_UNPK2:
         CALL F_PTRS
@@ -157,14 +169,19 @@ _bits:
         LD HL,F_FACE
         DEC (HL)
         JR Z,F_ZERO
+        CALL F_SHLFAC
+        LD A,(F_FACT)
+        JR _bits
+
+; Shift FAC's mantissa (with its guard byte) left by one bit; CY out.
+F_SHLFAC:
         CALL F_PTRS
         OR A
 _shl:
         RL (HL)
         INC HL
         DJNZ _shl
-        LD A,(F_FACT)
-        JR _bits
+        RET
 
 ; Shift ARG's mantissa right by A bits (A < 256).
 F_ARGSHR:
@@ -248,14 +265,7 @@ _aligned:                       ; A = how far ARG lies below FAC
         POP HL
         EX DE,HL                ; DE = FAC, HL = ARG
         JP M,_sub
-        OR A
-_add:
-        LD A,(DE)
-        ADC A,(HL)
-        LD (DE),A
-        INC HL
-        INC DE
-        DJNZ _add
+        CALL F_ADDN
         JP NC,F_ROUND
         LD HL,F_FACE            ; carried out: shift the carry back in
         INC (HL)

@@ -42,12 +42,7 @@ F_SETMANT:
         JP M,_normal
         DEC HL
         PUSH HL
-        CALL F_PTRS
-        OR A
-_shl:
-        RL (HL)
-        INC HL
-        DJNZ _shl
+        CALL F_SHLFAC
         POP HL
 _normal:
         LD A,H
@@ -97,14 +92,7 @@ _bit:
         PUSH BC
         CALL F_PTRS             ; TMP += FAC's mantissa
         LD DE,F_TMP
-        OR A
-_add:
-        LD A,(DE)
-        ADC A,(HL)
-        LD (DE),A
-        INC HL
-        INC DE
-        DJNZ _add
+        CALL F_ADDN
         POP BC
 _noadd:
         PUSH BC                 ; TMP >>= 1 with the carry
@@ -227,14 +215,7 @@ _sub:
         JR Z,_shift             ; the bit above made it fit
         CALL F_PTRS             ; restore
         EX DE,HL
-        OR A
-_add:
-        LD A,(DE)
-        ADC A,(HL)
-        LD (DE),A
-        INC HL
-        INC DE
-        DJNZ _add
+        CALL F_ADDN
         OR A
 _shift:
         LD HL,F_TMP
@@ -244,12 +225,7 @@ _tl:
         RL (HL)
         INC HL
         DJNZ _tl
-        CALL F_PTRS
-        OR A
-_rl:
-        RL (HL)
-        INC HL
-        DJNZ _rl
+        CALL F_SHLFAC
         LD A,0
         RLA
         POP BC

@@ -196,11 +196,17 @@ F_STIX:
 ; FAC = FAC / DE (DE a positive integer).
 F_DIVINT:
         PUSH DE
-        CALL F_SWAP
-        POP DE
+        CALL B_PUSHFAC
+        LD HL,8
+        ADD HL,SP
+        LD E,(HL)
+        INC HL
+        LD D,(HL)
         LD (B_FAC),DE
         CALL F_ITOF
-        CALL F_SWAP
+        CALL F_FACTOARG
+        CALL B_POPFAC
+        POP DE
         JP F_DIV
 
 ; HL = L * E (small).
