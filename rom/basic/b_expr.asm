@@ -732,6 +732,10 @@ B_FUNCTAB:
         DW B_FNLOG
         DB TK_EXP
         DW B_FNEXP
+        DB TK_FRE
+        DW B_FNFRE
+        DB TK_POS
+        DW B_FNPOS
         DB 0
 
 ; "(" numeric expression ")" into FAC; the function body that called this
@@ -888,6 +892,32 @@ B_FNMEM:
         RET
 _int:
         JP B_RETINT
+
+; FRE(n): as MEM; FRE(string): the free bytes of string space.
+B_FNFRE:
+        CALL B_SYNCHK
+        DB '('
+        CALL B_EVAL
+        CALL B_SYNCHK
+        DB ')'
+        LD A,(B_VALTYP)
+        CP 3
+        JR NZ,B_FNMEM
+        PUSH HL
+        LD HL,(B_STRFREE)
+        LD DE,(B_STRSPC)
+        OR A
+        SBC HL,DE
+        INC HL
+        JP B_RETINT
+
+; POS(n): the cursor's column.
+B_FNPOS:
+        CALL B_FNARG
+        CALL B_POS
+        LD L,A
+        LD H,0
+        JP B_SETINT
 
 ; POINT(x,y): -1 if the block is lit, 0 if not or if the cell holds text.
 B_FNPOINT:

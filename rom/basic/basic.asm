@@ -72,6 +72,8 @@ TK_CDBL     EQU 0F1h
 TK_FIX      EQU 0F2h
 TK_RANDOM   EQU 86h
 TK_DEFSTR   EQU 98h
+TK_FRE      EQU 0DAh
+TK_POS      EQU 0DCh
 TK_APOS     EQU 0FBh
 
 ; ---- FOR/GOSUB stack frames ----
@@ -102,6 +104,7 @@ B_FREE1     EQU $           ; free up to 1A19h
         ORG 1A19h
         JP B_REENTRY
         INCLUDE "b_fscale.asm"
+B_FREE4     EQU $           ; free up to 1B49h
         IF $ > 1B49h
         .ERROR BASIC code overlaps 1B49h
         ENDIF
@@ -109,6 +112,7 @@ B_FREE1     EQU $           ; free up to 1A19h
 ; ------------------------------------------------- 1B49h: NEW
         ORG 1B49h
         JP B_NEW
+B_FREE5     EQU $           ; free up to 1BB3h
         IF $ > 1BB3h
         .ERROR BASIC code overlaps 1BB3h
         ENDIF
@@ -118,6 +122,7 @@ B_FREE1     EQU $           ; free up to 1A19h
         JP B_QINPUT
         INCLUDE "b_float.asm"
         INCLUDE "b_fconst.asm"
+B_FREE6     EQU $           ; free up to 1EA3h
         IF $ > 1EA3h
         .ERROR BASIC code overlaps 1EA3h
         ENDIF
