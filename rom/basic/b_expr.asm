@@ -950,25 +950,18 @@ B_FNCHRS:
         POP HL
         JP B_MKTMPSTR
 
-; USR(n): the routine at 408Eh gets n in B_FAC (0A7Fh fetches it) and may
-; set a result through 0A9Ah.
+; USR(n): the routine at 408Eh finds n in FAC with its type in B_VALTYP
+; (0A7Fh fetches it as an integer) and may set a result through 0A9Ah;
+; otherwise FAC as the routine leaves it is the value.
 B_FNUSR:
-        CALL B_PARENINT
-        PUSH HL
-        EX DE,HL
-        CALL B_SETINT
-        LD HL,_back
-        PUSH HL
+        CALL B_FNARG            ; the argument stays in FAC as it is
         LD HL,(B_USRADR)
         JP (HL)
-_back:
-        LD A,2
-        LD (B_VALTYP),A
-        POP HL
-        JP B_CHRGOT
 
-; 0A7Fh: HL = the USR argument.
+; 0A7Fh: HL = the USR argument as an integer.
 B_USRARG:
+        LD A,2
+        CALL B_CONV
         LD HL,(B_FAC)
         RET
 

@@ -491,16 +491,19 @@ TEST_F(Basic, RunFromALineAndClearForgetVariables) {
 }
 
 // A machine-language routine POKEd by the program: 0A7Fh fetches the argument,
-// 0A9Ah returns the result; a routine that jumps to 1A19h ends up at READY.
+// 0A9Ah returns the result; a routine that only returns leaves the argument, of
+// any type, in the accumulator as the value; one that jumps to 1A19h ends up at
+// READY.
 TEST_F(Basic, UsrRoutinesUseTheFixedEntryPoints) {
     const auto screen =
         ScreenOf(Run({"--type",
                       Typed({"10 DATA 0", "20 POKE 20000,205:POKE 20001,127:POKE 20002,10:POKE 20003,35",
                              "30 POKE 20004,35:POKE 20005,195:POKE 20006,154:POKE 20007,10",
-                             "40 POKE 16526,32:POKE 16527,78:PRINT USR(5);USR(-3)",
+                             "40 POKE 16526,32:POKE 16527,78:PRINT USR(5);USR(-3);USR(2.5)",
+                             "45 POKE 20010,201:POKE 16526,42:PRINT USR(2.5);USR(1#/3):POKE 16526,32",
                              "50 POKE 20000,195:POKE 20001,25:POKE 20002,26:X=USR(0):PRINT \"NOT HERE\"", "CLS:RUN"}),
                       "--until", "READY\n>" + Cursor, "--screen"}));
-    EXPECT_EQ(screen, Ending({" 7 -1"}));
+    EXPECT_EQ(screen, Ending({" 7 -1  4", " 2.5  .3333333333333333"}));
 }
 
 TEST_F(Basic, SystemStatementShowsTheTapePrompt) {
