@@ -1,8 +1,8 @@
-; Expression evaluator. Every value lands in the accumulator B_FAC with its
-; type in B_VALTYP (2 integer, 3 string, 4 single, 8 double), as Level II
-; keeps it. For now it computes with 16-bit integers; strings are literals and
-; CHR$ results, held as descriptors in a small ring of temporaries.
-; Each level: in HL = text, out B_FAC/B_VALTYP, HL after the expression.
+; Expression evaluator. Every value lands in the accumulator with its type
+; in B_VALTYP (2 integer, 3 string, 4 single, 8 double), as Level II keeps
+; it; strings are literals and CHR$ results, held as descriptors in a small
+; ring of temporaries. Each level: in HL = text, out FAC/B_VALTYP, HL after
+; the expression.
 
 ; Full expression.
 B_EVAL:

@@ -10,16 +10,21 @@
 ;   b_expr   the evaluator, variables, functions, integer arithmetic
 ;   b_stmt   the statements
 ;   b_tape   CSAVE, CLOAD, CLOAD? in the Level II tape format
+;   b_float, b_fmul   floating point: add, multiply, divide, compare
+;   b_fnum, b_fscale, b_fin, b_fout   conversions between the types, and
+;            between numbers and text
+;   b_fmath, b_fseries, b_fconst   SQR, SIN, COS, TAN, ATN, LOG, EXP, powers
 ;
-; Values: every expression leaves its value in B_FAC (4121h) and its type in
-; B_VALTYP (40AFh: 2 integer, 3 string, 4 single, 8 double), as Level II
-; keeps them. For now BASIC computes with 16-bit integers (?OV beyond
-; them); a string is a descriptor (length, address). Operands pass through
-; B_CHKNUM/B_CHKSTR and the operator table of B_EXPR, which is where the
-; other numeric types plug in; variables are stored as Level II stores them
-; (type, two name bytes, value of as many bytes as the type says). A name
-; without a suffix gets a single's entry, so A and A% stay apart; until
-; floating point it holds an integer in its first two bytes.
+; Values: every expression leaves its value in the accumulator (411Dh-4124h;
+; an integer or a string descriptor's address at 4121h, a single at
+; 4121h-4124h, a double at 411Dh-4124h) and its type in B_VALTYP (40AFh: 2
+; integer, 3 string, 4 single, 8 double), as Level II keeps them. Integers
+; stay integers for + - * until they overflow, then both operands become
+; singles; otherwise the wider type wins. Variables are stored as Level II
+; stores them (type, two name bytes, value of as many bytes as the type
+; says); a name without a suffix takes its type from the DEF table.
+; The code is packed into the gaps between the fixed entry points (and the
+; end of the system core); B_FREE0..B_FREE6 mark what each gap has left.
 
         INCLUDE "basic_ram.inc"
 
