@@ -117,6 +117,7 @@ SDELAY:                         ; BC counts of 26 T-states each
         INCLUDE "system/coldstart.asm"
 SYSEND  EQU $                   ; first byte after the system core
         INCLUDE "basic/b_fout.asm"  ; BASIC's number output fills the gap
+        INCLUDE "basic/b_using.asm"
         IF $ > 0A7Fh
         .ERROR system core overlaps BASIC at 0A7Fh
         ENDIF

@@ -74,16 +74,7 @@ _try:
         CALL F_SCALE10          ; the digits before the point, rounded
         LD HL,F_HALF
         CALL F_ADDK
-        CALL F_FACTOARG
-        LD HL,F_ARGT
-        SET 7,(HL)
-        XOR A
-        LD (F_ARGG),A
-        LD A,(F_FACE)
-        LD B,A
-        LD A,192
-        SUB B
-        CALL F_ARGSHR           ; the whole number in ARG
+        CALL F_WHOLEARG
         LD BC,0                 ; B = digits, C = trailing zeros
         LD E,1                  ; still at the trailing zeros
 _dig:
@@ -233,3 +224,16 @@ _term:
         XOR A
         LD (DE),A
         RET
+
+; The whole part of the positive double in FAC as a 64-bit number in ARG.
+F_WHOLEARG:
+        CALL F_FACTOARG
+        LD HL,F_ARGT
+        SET 7,(HL)
+        XOR A
+        LD (F_ARGG),A
+        LD A,(F_FACE)
+        LD B,A
+        LD A,192
+        SUB B
+        JP F_ARGSHR

@@ -563,6 +563,8 @@ B_PRINT:
         DB ','
         RET Z
 _item:
+        CP TK_USING
+        JP Z,B_USING
         CP TK_TAB
         JR Z,_tab
         CP ','

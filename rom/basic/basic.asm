@@ -78,6 +78,7 @@ TK_FIX      EQU 0F2h
 TK_RANDOM   EQU 86h
 TK_DEFSTR   EQU 98h
 TK_FRE      EQU 0DAh
+TK_USING    EQU 0BFh
 TK_POS      EQU 0DCh
 TK_APOS     EQU 0FBh
 
@@ -150,6 +151,7 @@ B_FREE2     EQU $           ; free up to 28A7h
         INCLUDE "b_fmul.asm"
         INCLUDE "b_fmath.asm"
         INCLUDE "b_fseries.asm"
+        INCLUDE "b_usingn.asm"
 B_FREE3     EQU $           ; free up to 2FF0h
         IF $ > 2FF0h
         .ERROR BASIC code overlaps the end of the ROM

@@ -424,6 +424,27 @@ TEST_F(Basic, ArithmeticKeepsLevelTwoTypesAndEdges) {
     }
 }
 
+// PRINT USING's numeric fields, as a Level II machine was seen to print them,
+// and a few more: digit places, point, commas, ** fill, $$, a sign in front or
+// behind, % when the number does not fit, text around the fields, the format
+// used again for further values.
+TEST_F(Basic, PrintUsingFormatsNumericFields) {
+    const tLines first{
+        "10 PRINT USING \"##.##\";3.14159:PRINT USING \"##.##\";-3.14159:PRINT USING \"##.##\";123.456",
+        "20 PRINT USING \"$$##.##\";12.5:PRINT USING \"**##.##\";12.5:PRINT USING \"###,###.#\";1234567.89",
+        "30 PRINT USING \"+##.##\";2.5:PRINT USING \"##.##-\";-2.5:PRINT USING \"##\";1;2;3",
+    };
+    EXPECT_EQ(RunProgram(first),
+              Ending({" 3.14", "-3.14", "%123.46", " $12.50", "**12.50", "%1,234,567.9", " +2.50", " 2.50-", " 1 2 3"}));
+    const tLines second{
+        "40 PRINT USING \"ITEM ## COSTS $$#.##\";5;3.5:PRINT USING \"#.#\";0.05:PRINT USING \"#.#\";0.15",
+        "50 PRINT USING \"#.#\";0.25:PRINT USING \"###\";-12.5:PRINT USING \"**$##.##\";1.5",
+        "60 PRINT USING \"#,### DOLLARS \";1234;5;:PRINT \"END\"",
+    };
+    EXPECT_EQ(RunProgram(second), Ending({"ITEM  5 COSTS  $3.50", "0.1", "0.2", "0.3", "-13", "***$1.50",
+                                          "1,234 DOLLARS     5 DOLLARS END"}));
+}
+
 // ---------------------------------------------------------------- cassette
 
 TEST_F(Basic, CsaveWritesLeaderSyncHeaderNameAndTheProgramImage) {
