@@ -1,15 +1,16 @@
 ; PRINT USING with numeric fields: # digit places, a point, commas every
 ; three digits, ** fills with asterisks, $$ a floating dollar, + a sign in
-; front, - a sign behind. A number too wide for its field is shown whole
+; front, - a sign behind, ^^^^ E notation. A number too wide for its field is shown whole
 ; after a %. Text between the fields is printed as it stands; the format
 ; starts again when it runs out before the values do.
 
 U_FPTR      EQU B_INPTR     ; where the format is read
 U_FEND      EQU B_INVARS    ; its end
 U_FSTART    EQU B_INVPTR    ; its start
-U_FLAGS     EQU B_TMPF      ; the field: 1 fill *, 2 dollar, 4 sign in front, 8 sign behind, 16 commas
+U_FLAGS     EQU B_TMPF      ; the field: 1 fill *, 2 dollar, 4 sign in front, 8 sign behind, 16 commas, 32 E notation
 U_WIDTH     EQU B_FORLIM    ; its width
 U_AFTER     EQU B_FORLIM+1  ; digits after the point (FFh: no point)
+U_BEFORE    EQU B_TAPEMODE  ; # places before the point
 
 B_USING:
         CALL B_CHRGET
@@ -82,45 +83,11 @@ _found:
         OR 1
         RET
 
-; Z if a field starts at HL: #, .#, +#, +., +$$, +**, $$, **.
-U_ISFIELD:
-        LD A,(HL)
-        CP '#'
-        RET Z
-        INC HL
-        LD C,(HL)
-        DEC HL
-        CP '+'
-        JR NZ,_point
-        LD A,C
-        CP '.'
-        RET Z
-        CP '#'
-        RET Z
-        CP '$'
-        RET Z
-        CP '*'
-        RET
-_point:
-        CP '.'
-        JR NZ,_pair
-        LD A,C
-        CP '#'
-        RET
-_pair:
-        CP '$'
-        JR Z,_same
-        CP '*'
-        RET NZ
-_same:
-        CP C
-        RET
-
 ; Read the field at U_FPTR into U_FLAGS, U_WIDTH, U_AFTER.
 U_FIELD:
         LD HL,(U_FPTR)
         LD BC,0FF00h            ; B = after (none), C = flags
-        LD E,0                  ; width
+        LD DE,0                 ; D = # before the point, E = width
         LD A,(HL)
         CP '+'
         JR NZ,_fill
@@ -151,19 +118,29 @@ _digits:
 _hash:
         CP '#'
         JR NZ,_pt
+        INC D
 _more:
         CALL _take
         JR _digits
 _pt:
         CP '.'
-        JR NZ,_minus
+        JR NZ,_expo
         LD B,0
 _after:
         CALL _take
         CP '#'
-        JR NZ,_minus
+        JR NZ,_expo
         INC B
         JR _after
+_expo:
+        CP 5Bh                  ; four up-arrows: E notation, not counted
+        JR NZ,_minus
+        SET 5,C
+        INC HL
+        INC HL
+        INC HL
+        INC HL
+        LD A,(HL)
 _minus:
         CP '-'
         JR NZ,_done
@@ -177,6 +154,8 @@ _done:
         LD (U_WIDTH),A
         LD A,B
         LD (U_AFTER),A
+        LD A,D
+        LD (U_BEFORE),A
         RET
 _take:                          ; one more character of the field
         INC E

@@ -8,6 +8,11 @@ U_NUMBER:
         LD A,(HL)
         LD (F_SGNCH),A          ; bit 7: negative
         RES 7,(HL)
+        LD A,(U_FLAGS)
+        AND 32
+        JP NZ,U_EXPO
+; The positive double in FAC as a fixed-point number in the field.
+U_FIXED:
         LD A,(U_AFTER)
         INC A
         JR Z,_round
@@ -17,10 +22,20 @@ _round:
         LD HL,F_HALF
         CALL F_ADDK
         CALL F_WHOLEARG
-        LD A,(U_AFTER)          ; at least one digit before the point
+        LD A,(U_BEFORE)         ; the digits shown at least: those after
+        OR A                    ; the point, and one before it where the
+        JR Z,_nolead            ; field has a place for it
+        LD A,1
+_nolead:
+        LD C,A
+        LD A,(U_AFTER)
         INC A
+        JR Z,_one
+        DEC A
+        ADD A,C
         JR NZ,_min
-        INC A
+_one:
+        LD A,1
 _min:
         LD C,A
         LD B,0

@@ -101,6 +101,7 @@ B_GOSUBSIZE EQU 6
         INCLUDE "b_core.asm"
         INCLUDE "b_text.asm"
         INCLUDE "b_expr.asm"
+        INCLUDE "b_usingf.asm"
 B_FREE1     EQU $           ; free up to 1A19h
         IF $ > 1A19h
         .ERROR BASIC code overlaps 1A19h
@@ -110,6 +111,7 @@ B_FREE1     EQU $           ; free up to 1A19h
         ORG 1A19h
         JP B_REENTRY
         INCLUDE "b_fscale.asm"
+        INCLUDE "b_usinge.asm"
 B_FREE4     EQU $           ; free up to 1B49h
         IF $ > 1B49h
         .ERROR BASIC code overlaps 1B49h
@@ -128,6 +130,7 @@ B_FREE5     EQU $           ; free up to 1BB3h
         JP B_QINPUT
         INCLUDE "b_float.asm"
         INCLUDE "b_fconst.asm"
+        INCLUDE "b_fpow.asm"
 B_FREE6     EQU $           ; free up to 1EA3h
         IF $ > 1EA3h
         .ERROR BASIC code overlaps 1EA3h

@@ -426,8 +426,8 @@ TEST_F(Basic, ArithmeticKeepsLevelTwoTypesAndEdges) {
 
 // PRINT USING's numeric fields, as a Level II machine was seen to print them,
 // and a few more: digit places, point, commas, ** fill, $$, a sign in front or
-// behind, % when the number does not fit, text around the fields, the format
-// used again for further values.
+// behind, E notation (four up-arrows), % when the number does not fit, text
+// around the fields, the format used again for further values.
 TEST_F(Basic, PrintUsingFormatsNumericFields) {
     const tLines first{
         "10 PRINT USING \"##.##\";3.14159:PRINT USING \"##.##\";-3.14159:PRINT USING \"##.##\";123.456",
@@ -440,9 +440,12 @@ TEST_F(Basic, PrintUsingFormatsNumericFields) {
         "40 PRINT USING \"ITEM ## COSTS $$#.##\";5;3.5:PRINT USING \"#.#\";0.05:PRINT USING \"#.#\";0.15",
         "50 PRINT USING \"#.#\";0.25:PRINT USING \"###\";-12.5:PRINT USING \"**$##.##\";1.5",
         "60 PRINT USING \"#,### DOLLARS \";1234;5;:PRINT \"END\"",
+        "70 PRINT USING \"#.##{UP}{UP}{UP}{UP}\";12345:PRINT USING \"+.##{UP}{UP}{UP}{UP}\";123",
+        "80 PRINT USING \"###.#{UP}{UP}{UP}{UP}\";-0.000123:PRINT USING \".##\";0.5",
     };
     EXPECT_EQ(RunProgram(second), Ending({"ITEM  5 COSTS  $3.50", "0.1", "0.2", "0.3", "-13", "***$1.50",
-                                          "1,234 DOLLARS     5 DOLLARS END"}));
+                                          "1,234 DOLLARS     5 DOLLARS END", "0.12E+05", "+.12E+03", "-12.3E-05",
+                                          ".50"}));
 }
 
 // ---------------------------------------------------------------- cassette
