@@ -196,12 +196,33 @@ _nx:
         LD (DE),A
         INC DE
         LD A,(F_K)
+        CALL F_EXPTXT
+_term:
+        XOR A
+        LD (DE),A
+        RET
+
+; The whole part of the positive double in FAC as a 64-bit number in ARG.
+F_WHOLEARG:
+        CALL F_FACTOARG
+        LD HL,F_ARGT
+        SET 7,(HL)
+        XOR A
+        LD (F_ARGG),A
+        LD A,(F_FACE)
+        LD B,A
+        LD A,192
+        SUB B
+        JP F_ARGSHR
+
+; The exponent A (signed) as a sign and two digits at DE; DE ends after them.
+F_EXPTXT:
         LD B,'+'
         OR A
-        JP P,_ep
+        JP P,_sign
         NEG
         LD B,'-'
-_ep:
+_sign:
         LD C,A
         LD A,B
         LD (DE),A
@@ -220,20 +241,4 @@ _tens:
         LD A,C
         LD (DE),A
         INC DE
-_term:
-        XOR A
-        LD (DE),A
         RET
-
-; The whole part of the positive double in FAC as a 64-bit number in ARG.
-F_WHOLEARG:
-        CALL F_FACTOARG
-        LD HL,F_ARGT
-        SET 7,(HL)
-        XOR A
-        LD (F_ARGG),A
-        LD A,(F_FACE)
-        LD B,A
-        LD A,192
-        SUB B
-        JP F_ARGSHR

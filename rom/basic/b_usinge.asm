@@ -28,27 +28,13 @@ _places:
         NEG
         CALL F_SCALE10
         CALL U_FIXED
-        POP AF
-        LD B,'+'
-        OR A
-        JP P,_sign
-        NEG
-        LD B,'-'
-_sign:
-        LD C,A
+        LD DE,B_NUMBUF
         LD A,'E'
-        CALL B_OUTCH
-        LD A,B
-        CALL B_OUTCH
-        LD A,C
-        LD B,'0'-1
-_tens:
-        INC B
-        SUB 10
-        JR NC,_tens
-        ADD A,'0'+10
-        LD C,A
-        LD A,B
-        CALL B_OUTCH
-        LD A,C
-        JP B_OUTCH
+        LD (DE),A
+        INC DE
+        POP AF
+        CALL F_EXPTXT
+        XOR A
+        LD (DE),A
+        LD HL,B_NUMBUF
+        JP B_PRTSZ
