@@ -115,10 +115,13 @@ SDELAY:                         ; BC counts of 26 T-states each
         JP B_REENTRY            ; back to BASIC, program kept
 
         INCLUDE "system/coldstart.asm"
+SYSEND  EQU $                   ; first byte after the system core
+        INCLUDE "basic/b_fout.asm"  ; BASIC's number output fills the gap
+        INCLUDE "basic/b_using.asm"
         IF $ > 0A7Fh
         .ERROR system core overlaps BASIC at 0A7Fh
         ENDIF
-SYSEND  EQU $                   ; first byte after the system core
+B_FREE0 EQU $                   ; free up to 0A7Fh
 
         INCLUDE "basic/basic.asm"
         IF $ > 2FF0h

@@ -366,6 +366,12 @@ B_CLEARVARS:
         LD HL,(B_TXTTAB)
         DEC HL
         LD (B_DATPTR),HL
+        LD HL,B_DEFTBL          ; every name a single again
+        LD B,26
+_def:
+        LD (HL),4
+        INC HL
+        DJNZ _def
         POP HL
         RET
 

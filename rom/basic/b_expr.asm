@@ -1,8 +1,8 @@
-; Expression evaluator. Every value lands in the accumulator B_FAC with its
-; type in B_VALTYP (2 integer, 3 string, 4 single, 8 double), as Level II
-; keeps it. For now it computes with 16-bit integers; strings are literals and
-; CHR$ results, held as descriptors in a small ring of temporaries.
-; Each level: in HL = text, out B_FAC/B_VALTYP, HL after the expression.
+; Expression evaluator. Every value lands in the accumulator with its type
+; in B_VALTYP (2 integer, 3 string, 4 single, 8 double), as Level II keeps
+; it; strings are literals and CHR$ results, held as descriptors in a small
+; ring of temporaries. Each level: in HL = text, out FAC/B_VALTYP, HL after
+; the expression.
 
 ; Full expression.
 B_EVAL:
@@ -55,34 +55,32 @@ _bit:
 _single:
         CALL B_CHRGET
 _right:
-        CALL B_CHKNUM           ; operands are integers for now
+        CALL B_CHKNUM
         PUSH DE                 ; operator index and relational mask
-        LD DE,(B_FAC)
-        PUSH DE                 ; left operand
-        LD B,C
+        LD A,C
+        LD (B_CUROP),A          ; (the precedence, for a moment)
+        CALL B_PUSHFAC          ; the left operand and its type
+        LD A,(B_VALTYP)
+        PUSH AF
+        LD A,(B_CUROP)
+        LD B,A
         CALL B_CHKSTK
         CALL B_EXPR
         CALL B_CHKNUM
-        POP DE                  ; left
+        LD (B_OPTXT),HL
+        CALL F_FACTOARG         ; the right operand goes to ARG
+        LD A,(B_VALTYP)
+        LD (B_RTYPE),A
+        POP AF
+        LD (B_VALTYP),A
+        CALL B_POPFAC
         POP BC                  ; C = operator index, B = mask
-        PUSH HL
         LD A,B
         LD (B_RELMASK),A
-        LD HL,B_OPTAB
-        LD B,0
-        ADD HL,BC
-        ADD HL,BC
-        LD C,(HL)
-        INC HL
-        LD B,(HL)
-        LD HL,_back
-        PUSH HL
-        PUSH BC
-        LD HL,(B_FAC)           ; right operand; the routine gets DE op HL
-        RET
-_back:
-        CALL B_SETINT
-        POP HL
+        LD A,C
+        LD (B_CUROP),A
+        CALL B_APPLY
+        LD HL,(B_OPTXT)
         JR _loop
 _done:
         POP BC
@@ -90,18 +88,136 @@ _done:
 
 B_PRECTAB:
         DB 5,5,6,6,8,2,1,4,4,4  ; + - * / ^ AND OR > = <
-B_OPTAB:
-        DW B_IADD,B_OPSUB,B_IMUL,B_OPDIV,B_OPPOW,B_OPAND,B_OPOR,B_OPREL,B_OPREL,B_OPREL
+B_IOPTAB:
+        DW B_IADD,B_OPSUB,B_IMUL,0,0,B_OPAND,B_OPOR,B_OPREL,B_OPREL,B_OPREL
+B_FOPTAB:
+        DW F_ADD,F_SUB,F_MUL,F_DIV,F_POW,0,0,F_REL,F_REL,F_REL
+
+; FAC = FAC op ARG for the operator B_CUROP, the left operand of type
+; B_VALTYP, the right of type B_RTYPE. Integers stay integers for + - * and
+; the relations until they overflow, then both become singles; / and ^
+; work in floating point; otherwise the wider type wins. AND, OR work on
+; integers.
+B_APPLY:
+        LD A,(B_CUROP)
+        LD C,A
+        SUB 5
+        CP 2
+        JR C,_logic
+        LD A,(B_RTYPE)
+        LD E,A
+        LD A,(B_VALTYP)
+        CP E
+        JR NC,_max
+        LD A,E
+_max:
+        CP 2
+        JR NZ,B_APPLYFLT
+        LD A,C
+        CP 3
+        JR C,_int
+        CP 5
+        JR C,B_APPLYSNG
+        JR _int
+_logic:
+        LD A,2
+        CALL B_BOTHTO
+_int:
+        LD HL,0
+        ADD HL,SP
+        LD (B_OPSP),HL
+        LD A,(B_CUROP)
+        LD HL,B_IOPTAB
+        CALL B_TABENT
+        LD HL,B_SETINT
+        PUSH HL
+        PUSH DE
+        LD DE,(B_FAC)
+        LD HL,(F_ARGM+4)        ; the routine gets DE op HL
+        RET
+
+; An integer operation overflowed: do it again in single precision.
+B_IOVF:
+        LD HL,(B_OPSP)
+        LD SP,HL
+B_APPLYSNG:
+        LD A,4
+B_APPLYFLT:
+        CALL B_BOTHTO
+        LD A,(B_CUROP)
+        LD HL,B_FOPTAB
+        CALL B_TABENT
+        EX DE,HL
+        JP (HL)
+
+; Convert FAC (type B_VALTYP) and ARG (type B_RTYPE) to type A.
+B_BOTHTO:
+        PUSH AF
+        CALL B_CONV
+        POP AF
+        LD HL,B_RTYPE
+        CP (HL)
+        RET Z                   ; ARG already has it
+        PUSH AF
+        CALL F_SWAP
+        LD A,(B_RTYPE)
+        LD (B_VALTYP),A
+        POP AF
+        PUSH AF
+        CALL B_CONV
+        CALL F_SWAP
+        POP AF
+        LD (B_VALTYP),A
+        RET
+
+; DE = word A of the table at HL.
+B_TABENT:
+        ADD A,A
+        LD E,A
+        LD D,0
+        ADD HL,DE
+        LD E,(HL)
+        INC HL
+        LD D,(HL)
+        RET
+
+; Push FAC's eight bytes under the return address (BC, DE changed).
+B_PUSHFAC:
+        POP BC
+        LD DE,(4123h)
+        PUSH DE
+        LD DE,(4121h)
+        PUSH DE
+        LD DE,(411Fh)
+        PUSH DE
+        LD DE,(411Dh)
+        PUSH DE
+        PUSH BC
+        RET
+
+; Pop eight bytes into FAC, ARG, or from HL on.
+B_POPARG:
+        LD HL,F_ARGM
+        JR B_POPTO
+B_POPFAC:
+        LD HL,411Dh
+B_POPTO:
+        POP BC
+        LD A,4
+_loop:
+        POP DE
+        LD (HL),E
+        INC HL
+        LD (HL),D
+        INC HL
+        DEC A
+        JR NZ,_loop
+        PUSH BC
+        RET
 
 B_OPSUB:
         EX DE,HL
         JP B_ISUB
-B_OPDIV:
-        EX DE,HL
-        JP B_IDIV
-B_OPPOW:
-        EX DE,HL
-        JP B_IPOW
 B_OPAND:
         LD A,H
         AND D
@@ -120,25 +236,44 @@ B_OPOR:
         RET
 ; Relational: -1 when the comparison of DE with HL (signed) is in the mask.
 B_OPREL:
-        LD A,D                  ; signed compare as unsigned with the signs flipped
-        XOR 80h
-        LD D,A
-        LD A,H
-        XOR 80h
-        LD H,A
-        EX DE,HL                ; HL = left, DE = right
-        CALL B_CPHLDE
+        EX DE,HL
+        CALL B_ICMP
+; A = 1, 0, -1 (greater, equal, less) -> HL = -1 if that is in the mask.
+B_RELA:
+        OR A
         LD A,2
         JR Z,_res
-        LD A,4
-        JR C,_res
         LD A,1
+        JP P,_res
+        LD A,4
 _res:
         LD HL,B_RELMASK
         AND (HL)
         LD HL,0
         RET Z
         DEC HL
+        RET
+
+; Floating relational operators.
+F_REL:
+        CALL F_CMP
+        CALL B_RELA
+        JP B_SETINT
+
+; A = 1, 0 or -1 as HL is greater than, equal to or less than DE (signed).
+B_ICMP:
+        LD A,H
+        XOR 80h
+        LD H,A
+        LD A,D
+        XOR 80h
+        LD D,A
+        CALL B_CPHLDE
+        LD A,0
+        RET Z
+        LD A,1
+        RET NC
+        LD A,-1
         RET
 
 ; An operand: a primary, or unary minus, plus or NOT applied to one.
@@ -156,6 +291,8 @@ B_OPERAND:
         CALL B_EXPR
         CALL B_CHKNUM
         PUSH HL
+        LD A,2
+        CALL B_CONV
         LD HL,(B_FAC)
         LD A,H
         CPL
@@ -169,33 +306,45 @@ _plus:
         JR B_OPERAND
 _neg:
         CALL B_CHRGET           ; minus takes a power: -2^2 is -4
-        JR C,_negconst
         LD B,7
         CALL B_CHKSTK
         CALL B_EXPR
-_negate:
         CALL B_CHKNUM
         PUSH HL
+        CALL B_NEGFAC
+        POP HL
+        RET
+
+; FAC = -FAC (any numeric type; -(-32768) becomes a single).
+B_NEGFAC:
+        LD A,(B_VALTYP)
+        CP 2
+        JP NZ,F_NEG
         LD HL,(B_FAC)
+        LD A,H
+        XOR 80h
+        OR L
+        JR NZ,_int
+        LD A,4
+        CALL B_CONV
+        JP F_NEG
+_int:
         CALL B_INEG
-        JP B_RETINT
-_negconst:                      ; -32768 is a constant although 32768 is not
-        CALL B_UNSCONST
-        CP TK_POW
-        JR Z,_negpow
-        PUSH HL
-        LD HL,0
+        JP B_SETINT
+
+; A = sign of FAC's number (1, 0, -1), flags as for OR A.
+B_FACSGN:
+        LD A,(B_VALTYP)
+        CP 2
+        JP NZ,F_SIGN
+        LD HL,(B_FAC)
+        LD A,H
         OR A
-        SBC HL,DE
-        JP Z,B_RETINT           ; -0
-        BIT 7,H
-        JP Z,B_OVERR            ; the magnitude was above 32768
-        JP B_RETINT
-_negpow:                        ; -n^m is -(n^m)
-        CALL B_NUMCHK
-        LD B,7
-        CALL B_EXPRTAIL
-        JR _negate
+        JP M,F_SGNA
+        OR L
+        RET Z
+        LD A,1
+        RET
 
 ; JP here with the text pointer on the stack: B_FAC = HL, HL = text, return.
 B_RETINT:
@@ -228,8 +377,19 @@ B_CHKSTR:
 B_EVALINT:
         CALL B_EVAL
         CALL B_CHKNUM
+        PUSH HL
+        LD A,(B_VALTYP)
+        CP 2
+        LD C,1
+        CALL NZ,F_FTOIC
+        POP HL
         LD DE,(B_FAC)
         JP B_CHRGOT
+
+; Numeric expression -> FAC.
+B_EVALNUM:
+        CALL B_EVAL
+        JP B_CHKNUM
 
 ; Numeric expression 0-255 -> A and E (D = 0).
 B_GETBYTE:
@@ -254,6 +414,8 @@ B_PRIMARY:
         CALL B_CHRGOT
         JP Z,B_SNERR
         JP C,B_NUMCONST
+        CP '.'
+        JP Z,B_NUMCONST
         CP 22h
         JP Z,B_STRLIT
         CP '('
@@ -295,55 +457,14 @@ _var:
         LD A,(B_VALTYP)
         CP 3
         JR Z,_strvar
-        LD E,(HL)
-        INC HL
-        LD D,(HL)
         EX DE,HL
-        JP B_RETINT
+        CALL B_LOADVAR
+        POP HL
+        RET
 _strvar:
         LD (B_FAC),HL           ; a string variable's value is its descriptor
         POP HL
         RET
-
-; Decimal constant at HL -> B_FAC (integer; ?OV above 32767).
-B_NUMCONST:
-        CALL B_UNSCONST
-; B_FAC = DE, ?OV unless it is 0-32767.
-B_NUMCHK:
-        BIT 7,D
-        JP NZ,B_OVERR
-        EX DE,HL
-        CALL B_SETINT
-        EX DE,HL
-        RET
-
-; Decimal digits at HL -> DE (0-65535, ?OV beyond); then as B_CHRGET.
-B_UNSCONST:
-        LD DE,0
-_digit:
-        SUB '0'
-        PUSH HL
-        LD H,D
-        LD L,E
-        ADD HL,HL
-        JR C,_ov
-        ADD HL,HL
-        JR C,_ov
-        ADD HL,DE
-        JR C,_ov
-        ADD HL,HL
-        JR C,_ov
-        LD E,A
-        LD D,0
-        ADD HL,DE
-        JR C,_ov
-        EX DE,HL
-        POP HL
-        CALL B_CHRGET
-        JR C,_digit
-        RET
-_ov:
-        JP B_OVERR
 
 ; String literal at HL (on the opening quote) -> temporary descriptor.
 B_STRLIT:
@@ -395,6 +516,34 @@ B_NEXTTMP:
 ; variable is created (zero) if new. The first two characters count; a
 ; suffix % $ ! # gives the type. Entries are type, second character, first
 ; character, value, as Level II keeps them between B_VARTAB and B_ARYTAB.
+; FAC = the value of the variable at HL (type in B_VALTYP, not a string).
+B_LOADVAR:
+        LD A,(B_VALTYP)
+        CALL B_VARFAC
+        EX DE,HL
+        LDIR
+        RET
+
+; The number in FAC, converted to type A, into the variable at DE.
+B_STOREVAR:
+        PUSH DE
+        CALL B_CONV
+        POP DE
+        LD A,(B_VALTYP)
+        CALL B_VARFAC
+        LDIR
+        RET
+
+; HL = where FAC holds a value of type A, BC = its size.
+B_VARFAC:
+        LD C,A
+        LD B,0
+        LD HL,4121h
+        CP 8
+        RET NZ
+        LD L,1Dh
+        RET
+
 B_GETVAR:
         CALL B_CHRGOT
         CALL B_ISALPHA
@@ -418,11 +567,21 @@ _suffix:
         LD E,3
         CP '$'
         JR Z,_typed
+        LD E,4
         CP '!'
-        JP Z,B_TMERR            ; no single or double precision yet
+        JR Z,_typed
+        LD E,8
         CP '#'
-        JP Z,B_TMERR
-        LD E,4                  ; untyped names are singles, as in Level II
+        JR Z,_typed
+        PUSH HL                 ; no suffix: the type of its first letter
+        LD A,B
+        SUB 'A'
+        LD E,A
+        LD D,0
+        LD HL,B_DEFTBL
+        ADD HL,DE
+        LD E,(HL)
+        POP HL
         JR _search
 _typed:
         INC HL
@@ -431,10 +590,6 @@ _search:
         CP '('
         JP Z,B_SNERR            ; no arrays yet
         LD A,E
-        CP 4                    ; until floating point a single holds an
-        JR NZ,_valtyp           ; integer in its first two bytes; its own
-        LD A,2                  ; entry keeps A apart from A%
-_valtyp:
         LD (B_VALTYP),A
         PUSH HL
         LD HL,(B_VARTAB)
@@ -555,47 +710,110 @@ B_FUNCTAB:
         DW B_FNERL
         DB TK_ERR
         DW B_FNERR
+        DB TK_FIX
+        DW B_FNFIX
+        DB TK_CINT
+        DW B_FNCINT
+        DB TK_CSNG
+        DW B_FNCSNG
+        DB TK_CDBL
+        DW B_FNCDBL
+        DB TK_SQR
+        DW B_FNSQR
+        DB TK_SIN
+        DW B_FNSIN
+        DB TK_COS
+        DW B_FNCOS
+        DB TK_TAN
+        DW B_FNTAN
+        DB TK_ATN
+        DW B_FNATN
+        DB TK_LOG
+        DW B_FNLOG
+        DB TK_EXP
+        DW B_FNEXP
+        DB TK_FRE
+        DW B_FNFRE
+        DB TK_POS
+        DW B_FNPOS
         DB 0
 
-B_FNSGN:
-        CALL B_PARENINT
+; "(" numeric expression ")" into FAC; the function body that called this
+; runs next and its RET goes back to the evaluator with HL after the ")".
+B_FNARG:
+        CALL B_SYNCHK
+        DB '('
+        CALL B_EVALNUM
+        CALL B_SYNCHK
+        DB ')'
+        POP DE
         PUSH HL
-        LD HL,0
-        LD A,D
-        OR E
-        JR Z,_set
-        INC HL
-        BIT 7,D
-        JR Z,_set
-        LD HL,-1
-_set:
-        JP B_RETINT
-
-B_FNINT:                        ; integers are already whole
-        CALL B_PARENINT
+        LD HL,B_POPHL
         PUSH HL
         EX DE,HL
-        JP B_RETINT
+        JP (HL)
+B_POPHL:
+        POP HL
+        RET
+
+; The argument as a single: the functions compute in single precision.
+B_FLTARG:
+        LD A,4
+        JP B_CONV
+
+B_FNSGN:
+        CALL B_FNARG
+        CALL B_FACSGN
+        LD L,A
+        ADD A,A
+        SBC A,A
+        LD H,A
+        JP B_SETINT
+
+B_FNINT:
+        CALL B_FNARG
+        LD A,(B_VALTYP)
+        CP 2
+        RET Z
+        JP F_INT
+
+B_FNFIX:
+        CALL B_FNARG
+        LD A,(B_VALTYP)
+        CP 2
+        RET Z
+        JP F_FIX
+
+B_FNCINT:
+        CALL B_FNARG
+        LD A,2
+        JP B_CONV
+B_FNCSNG:
+        CALL B_FNARG
+        LD A,4
+        JP B_CONV
+B_FNCDBL:
+        CALL B_FNARG
+        LD A,8
+        JP B_CONV
 
 B_FNABS:
-        CALL B_PARENINT
-        PUSH HL
-        EX DE,HL
-        BIT 7,H
-        CALL NZ,B_INEG
-        JP B_RETINT
+        CALL B_FNARG
+        CALL B_FACSGN
+        RET P
+        JP B_NEGFAC
 
-; RND(n): 1..n for n >= 1; RND(0) gives 0 until there are fractions.
+; RND(n): 1..n for n >= 1, an integer; RND(0) a single 0 <= x < 1.
 B_FNRND:
-        CALL B_PARENINT
-        PUSH HL
+        CALL B_FNARG
+        LD A,2
+        CALL B_CONV
+        LD DE,(B_FAC)
         BIT 7,D
         JP NZ,B_FCERR
         LD A,D
         OR E
-        LD H,A
-        LD L,A
-        JR Z,_set
+        JR Z,_fraction
         PUSH DE
         CALL B_RANDOM
         RES 7,H
@@ -604,8 +822,24 @@ B_FNRND:
         POP DE
         CALL B_UDIV             ; HL = remainder 0..n-1
         INC HL
-_set:
-        JP B_RETINT
+        JP B_SETINT
+_fraction:
+        LD A,4
+        LD (B_VALTYP),A
+        CALL B_RANDOM
+        LD (4122h),HL
+        CALL B_RANDOM
+        LD (411Ch),HL
+        LD (411Eh),HL
+        LD (4120h),HL
+        XOR A
+        LD (F_FACS),A
+        LD A,128
+        LD (F_FACE),A
+        CALL F_NORMSH           ; truncated, never rounded up to 1
+        LD HL,F_FACT
+        RES 7,(HL)
+        RET
 
 ; Next value of the 16-bit xorshift generator kept in the seed bytes.
 B_RANDOM:
@@ -640,8 +874,7 @@ B_FNPEEK:
         LD H,0
         JP B_RETINT
 
-; MEM: free bytes between the variables and the stack (at most 32767 as
-; long as numbers are integers).
+; MEM: free bytes between the variables and the stack.
 B_FNMEM:
         PUSH HL
         LD DE,(B_STREND)
@@ -650,10 +883,41 @@ B_FNMEM:
         OR A
         SBC HL,DE
         BIT 7,H
-        JR Z,_set
-        LD HL,32767
-_set:
+        JR Z,_int
+        LD A,4
+        LD (B_VALTYP),A
+        XOR A
+        CALL F_UTOF
+        POP HL
+        RET
+_int:
         JP B_RETINT
+
+; FRE(n): as MEM; FRE(string): the free bytes of string space.
+B_FNFRE:
+        CALL B_SYNCHK
+        DB '('
+        CALL B_EVAL
+        CALL B_SYNCHK
+        DB ')'
+        LD A,(B_VALTYP)
+        CP 3
+        JR NZ,B_FNMEM
+        PUSH HL
+        LD HL,(B_STRFREE)
+        LD DE,(B_STRSPC)
+        OR A
+        SBC HL,DE
+        INC HL
+        JP B_RETINT
+
+; POS(n): the cursor's column.
+B_FNPOS:
+        CALL B_FNARG
+        CALL B_POS
+        LD L,A
+        LD H,0
+        JP B_SETINT
 
 ; POINT(x,y): -1 if the block is lit, 0 if not or if the cell holds text.
 B_FNPOINT:
@@ -686,25 +950,18 @@ B_FNCHRS:
         POP HL
         JP B_MKTMPSTR
 
-; USR(n): the routine at 408Eh gets n in B_FAC (0A7Fh fetches it) and may
-; set a result through 0A9Ah.
+; USR(n): the routine at 408Eh finds n in FAC with its type in B_VALTYP
+; (0A7Fh fetches it as an integer) and may set a result through 0A9Ah;
+; otherwise FAC as the routine leaves it is the value.
 B_FNUSR:
-        CALL B_PARENINT
-        PUSH HL
-        EX DE,HL
-        CALL B_SETINT
-        LD HL,_back
-        PUSH HL
+        CALL B_FNARG            ; the argument stays in FAC as it is
         LD HL,(B_USRADR)
         JP (HL)
-_back:
-        LD A,2
-        LD (B_VALTYP),A
-        POP HL
-        JP B_CHRGOT
 
-; 0A7Fh: HL = the USR argument.
+; 0A7Fh: HL = the USR argument as an integer.
 B_USRARG:
+        LD A,2
+        CALL B_CONV
         LD HL,(B_FAC)
         RET
 
@@ -789,14 +1046,14 @@ _mask:
 B_IADD:
         OR A
         ADC HL,DE
-        JP PE,B_OVERR
+        JP PE,B_IOVF
         RET
 
 ; HL = HL - DE
 B_ISUB:
         OR A
         SBC HL,DE
-        JP PE,B_OVERR
+        JP PE,B_IOVF
         RET
 
 ; HL = -HL
@@ -819,13 +1076,13 @@ B_IMUL:
         LD A,16
 _bit:
         ADD HL,HL
-        JP C,B_OVERR
+        JP C,B_IOVF
         EX DE,HL
         ADD HL,HL
         EX DE,HL
         JR NC,_next
         ADD HL,BC
-        JP C,B_OVERR
+        JP C,B_IOVF
 _next:
         DEC A
         JR NZ,_bit
@@ -838,7 +1095,7 @@ B_SIGNRES:                      ; HL = magnitude, sign on the stack
         JP B_INEG
 _big:
         OR A                    ; only -32768 fits
-        JP P,B_OVERR
+        JP P,B_IOVF
         LD A,H
         CP 80h
         JR NZ,_ov
@@ -846,7 +1103,7 @@ _big:
         OR A
         RET Z
 _ov:
-        JP B_OVERR
+        JP B_IOVF
 
 ; HL = |HL| (32768 for -32768, as an unsigned magnitude)
 B_IABS:
@@ -860,25 +1117,6 @@ B_IABS:
         LD L,A
         INC HL
         RET
-
-; HL = HL / DE (signed, truncated toward zero)
-B_IDIV:
-        LD A,D
-        OR E
-        JP Z,B_DZERR
-        LD A,H
-        XOR D
-        PUSH AF
-        CALL B_IABS
-        EX DE,HL
-        CALL B_IABS
-        EX DE,HL
-        LD B,H
-        LD C,L
-        CALL B_UDIV
-        LD H,B
-        LD L,C
-        JR B_SIGNRES
 
 ; Unsigned BC / DE -> BC quotient, HL remainder.
 B_UDIV:
@@ -900,29 +1138,9 @@ _next:
         JR NZ,_bit
         RET
 
-; HL = HL ^ DE for DE >= 0 (a negative power needs fractions: ?FC)
-B_IPOW:
-        BIT 7,D
-        JP NZ,B_FCERR
-        LD B,D
-        LD C,E
-        EX DE,HL                ; DE = base
-        LD HL,1
-_loop:
-        LD A,B
-        OR C
-        RET Z
-        DEC BC
-        PUSH BC
-        PUSH DE
-        CALL B_IMUL
-        POP DE
-        POP BC
-        JR _loop
-
 ; ------------------------------------------------------- number to text
 ; B_FAC (integer) -> B_NUMBUF as Level II prints it: " 123" or "-123".
-B_NUMTOSTR:
+B_INTTOSTR:
         LD HL,(B_FAC)
         LD DE,B_NUMBUF
         LD A,' '

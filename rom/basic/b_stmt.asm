@@ -182,34 +182,17 @@ _found:
         JP B_NEWSTT
 
 ; FOR v = a TO b [STEP c]
-; Stack frame (from the top): marker, variable, step, limit, line, text.
+; Stack frame (from the top): marker and the variable's type (bit 7 set
+; for a negative step), variable, text after the statement, line, step and
+; limit (eight bytes each, as FAC holds them).
 B_FOR:
+        POP BC                  ; the statement loop's return address
         CALL B_GETVAR
         LD A,(B_VALTYP)
-        CP 2
-        JP NZ,B_TMERR
+        CP 3
+        JP Z,B_TMERR
+        LD (B_TMPF),A
         LD (B_FORVAR),DE
-        CALL B_SYNCHK
-        DB TK_EQ
-        CALL B_EVALINT
-        PUSH HL
-        LD HL,(B_FORVAR)
-        LD (HL),E
-        INC HL
-        LD (HL),D
-        POP HL
-        CALL B_SYNCHK
-        DB TK_TO
-        CALL B_EVALINT
-        LD (B_FORLIM),DE
-        LD DE,1
-        CP TK_STEP
-        JR NZ,_nostep
-        CALL B_CHRGET
-        CALL B_EVALINT
-_nostep:
-        LD (B_FORSTEP),DE
-        POP BC                  ; the statement loop's return address
         LD (B_TMPTXT),HL
         ; a loop already open on this variable ends here, with all inside it
         LD HL,0
@@ -236,19 +219,56 @@ _scan:
 _push:
         CALL B_CHKSTK
         LD HL,(B_TMPTXT)
+        CALL B_SYNCHK
+        DB TK_EQ
+        CALL B_EVALNUM
         PUSH HL
+        LD DE,(B_FORVAR)
+        LD A,(B_TMPF)
+        CALL B_STOREVAR
+        POP HL
+        CALL B_SYNCHK
+        DB TK_TO
+        CALL B_FORNUM           ; the limit
+        CALL B_PUSHFAC
+        LD HL,(B_TMPTXT)
+        CALL B_CHRGOT
+        CP TK_STEP
+        JR NZ,_one
+        CALL B_CHRGET
+        CALL B_FORNUM
+        JR _step
+_one:
+        LD HL,1
+        CALL B_SETINT
+        LD A,(B_TMPF)
+        CALL B_CONV
+_step:
+        CALL B_FACSGN
+        AND 80h
+        LD HL,B_TMPF
+        OR (HL)
+        LD (HL),A
+        CALL B_PUSHFAC
         LD HL,(B_CURLIN)
         PUSH HL
-        LD HL,(B_FORLIM)
-        PUSH HL
-        LD HL,(B_FORSTEP)
+        LD HL,(B_TMPTXT)
         PUSH HL
         LD HL,(B_FORVAR)
         PUSH HL
-        LD HL,B_FORMARK
+        LD A,(B_TMPF)
+        LD H,A
+        LD L,B_FORMARK
         PUSH HL
         LD HL,(B_TMPTXT)
         JP B_NEWSTT
+
+; A numeric expression of the FOR variable's type; B_TMPTXT = text after it.
+B_FORNUM:
+        CALL B_EVALNUM
+        LD (B_TMPTXT),HL
+        LD A,(B_TMPF)
+        JP B_CONV
 
 ; NEXT [v[,w...]]
 B_NEXT:
@@ -286,68 +306,78 @@ _scan:
 _found:
         LD SP,HL                ; inner loops are left
         INC HL
+        LD A,(HL)
+        LD (B_TMPF),A
+        AND 0Fh
+        LD (B_VALTYP),A
         INC HL
         LD E,(HL)
         INC HL
-        LD D,(HL)               ; DE = variable
-        INC HL
+        LD D,(HL)
+        LD (B_FORVAR),DE
+        CP 2
+        JR NZ,_float
+        LD HL,12                ; integers: the step
+        ADD HL,SP
         LD C,(HL)
         INC HL
-        LD B,(HL)               ; BC = step
-        INC HL
-        PUSH HL                 ; -> limit
+        LD B,(HL)
         EX DE,HL
         LD E,(HL)
         INC HL
         LD D,(HL)
-        PUSH HL
         EX DE,HL
-        LD D,B
-        LD E,C
         OR A
-        ADC HL,DE               ; variable + step
-        JP PE,_over             ; past every integer: past the limit too
+        ADC HL,BC
+        JP PE,_done             ; past every integer: past the limit too
         EX DE,HL
-        POP HL
         LD (HL),D
         DEC HL
         LD (HL),E
-        POP HL
+        LD HL,20                ; against the limit
+        ADD HL,SP
         LD A,(HL)
         INC HL
-        PUSH HL
         LD H,(HL)
-        LD L,A                  ; HL = limit, DE = new value
-        LD A,H                  ; compare signed: flip the signs
-        XOR 80h
-        LD H,A
-        LD A,D
-        XOR 80h
-        LD D,A
-        BIT 7,B
-        JR NZ,_down
-        CALL B_CPHLDE           ; counting up: done when limit < value
-        JR _decide
-_down:
-        EX DE,HL                ; counting down: done when value < limit
-        CALL B_CPHLDE
-_decide:
-        POP HL
-        JR C,_done
-        INC HL                  ; go round again
+        LD L,A
+        EX DE,HL
+        CALL B_ICMP
+        JR _cmp
+_float:
+        CALL B_LOADVAR
+        LD HL,8                 ; the step
+        CALL B_FRAMEARG
+        CALL F_ADD
+        LD DE,(B_FORVAR)
+        LD A,(B_VALTYP)
+        CALL B_STOREVAR
+        LD HL,16                ; the limit
+        CALL B_FRAMEARG
+_fcmp:
+        CALL F_CMP
+_cmp:
+        LD B,A                  ; the value's side of the limit
+        LD A,(B_TMPF)
+        RLA
+        LD A,B
+        JR NC,_up
+        NEG
+_up:
+        DEC A
+        JR Z,_done              ; beyond the limit in the step's direction
+        LD HL,4                 ; go round again
+        ADD HL,SP
         LD E,(HL)
         INC HL
         LD D,(HL)
-        LD (B_CURLIN),DE
         INC HL
         LD A,(HL)
         INC HL
         LD H,(HL)
         LD L,A
+        LD (B_CURLIN),HL
+        EX DE,HL
         JP B_NEWSTT
-_over:
-        POP HL
-        POP HL
 _done:
         LD HL,B_FORSIZE
         ADD HL,SP
@@ -360,6 +390,17 @@ _done:
         CALL B_GETVAR
         JP _novar
 
+; ARG = the eight bytes HL bytes into the FOR frame (called with the frame
+; on top of the caller's stack).
+B_FRAMEARG:
+        ADD HL,SP
+        INC HL
+        INC HL
+        LD DE,F_ARGM
+        LD BC,8
+        LDIR
+        RET
+
 ; IF expr THEN line|statement [ELSE line|statement]; IF expr GOTO line
 B_IF:
         CALL B_EVAL
@@ -370,9 +411,9 @@ B_IF:
         CP TK_GOTO
         JP NZ,B_SNERR
 _ok:
-        LD DE,(B_FAC)
-        LD A,D
-        OR E
+        PUSH HL
+        CALL B_FACSGN
+        POP HL
         JR Z,_false
         CALL B_CHRGET
 _then:
@@ -455,13 +496,11 @@ B_LET:
         POP AF
         CP 3
         JR Z,_string
+        LD B,A
         CALL B_CHKNUM
+        LD A,B
         PUSH HL
-        LD HL,(B_FAC)
-        EX DE,HL
-        LD (HL),E
-        INC HL
-        LD (HL),D
+        CALL B_STOREVAR
         POP HL
         RET
 _string:
@@ -524,6 +563,8 @@ B_PRINT:
         DB ','
         RET Z
 _item:
+        CP TK_USING
+        JP Z,B_USING
         CP TK_TAB
         JR Z,_tab
         CP ','
@@ -604,7 +645,7 @@ _noprompt:
         LD (B_INVARS),HL
 _ask:
         CALL B_QINPUT
-        JR C,_break
+        JP C,_break
         INC HL
         CALL B_CHRGOT
         LD HL,(B_INVARS)
@@ -616,16 +657,16 @@ _item:
         LD A,(B_VALTYP)
         CP 3
         JP Z,B_TMERR            ; string input waits for string space
+        LD (B_TMPF),A
         LD (B_INVPTR),DE
         LD (B_TMPTXT),HL
         LD HL,(B_INPTR)
         CALL B_INNUM
         JR C,_redo
         LD (B_INPTR),HL
-        LD HL,(B_INVPTR)
-        LD (HL),E
-        INC HL
-        LD (HL),D
+        LD DE,(B_INVPTR)
+        LD A,(B_TMPF)
+        CALL B_STOREVAR
         LD HL,(B_TMPTXT)
         CALL B_CHRGOT
         CP ','
@@ -670,10 +711,10 @@ _break:
         LD HL,(B_SAVTXT)        ; CONT asks again
         JP B_STOPAT
 
-; A number typed in reply to INPUT, at HL -> DE. CY if it is not one
+; A number typed in reply to INPUT, at HL -> FAC. CY if it is not one
 ; (then ?REDO). HL ends on the ',' or 00h after it.
 B_INNUM:
-        CALL _blank
+        CALL B_CHRGOT
         LD B,0                  ; sign
         CP '-'
         JR NZ,_plus
@@ -681,87 +722,99 @@ B_INNUM:
         JR _sign
 _plus:
         CP '+'
-        JR NZ,_digits
+        JR NZ,_first
 _sign:
-        INC HL
-        CALL _blank
-_digits:
-        CALL _isdigit
-        RET C
-        LD DE,0
-_digit:
-        PUSH HL
-        LD H,D
-        LD L,E
-        ADD HL,HL
-        JR C,_big
-        ADD HL,HL
-        JR C,_big
-        ADD HL,DE
-        JR C,_big
-        ADD HL,HL
-        JR C,_big
-        SUB '0'
-        LD E,A
-        LD D,0
-        ADD HL,DE
-        JR C,_big
-        EX DE,HL
-        POP HL
-        INC HL
-        LD A,(HL)
-        CALL _isdigit
-        JR NC,_digit
-        CALL _blank
+        CALL B_CHRGET
+_first:
+        CALL B_CHRGOT
+        JR C,_number
+        CP '.'
+        SCF
+        RET NZ
+_number:
+        PUSH BC
+        CALL B_NUMCONST
+        POP BC
+        CALL B_CHRGOT
         OR A
-        JR Z,_ok
+        JR Z,_end
         CP ','
         SCF
         RET NZ
-_ok:
+_end:
         INC B
-        JR Z,_minus
-        BIT 7,D                 ; at most 32767
-        SCF
         RET NZ
-        CCF
-        RET
-_minus:                         ; at most 32768
         PUSH HL
-        LD HL,0
+        CALL B_NEGFAC
+        POP HL
         OR A
-        SBC HL,DE
-        EX DE,HL
-        POP HL
-        LD A,D
-        OR E
-        RET Z                   ; -0
-        BIT 7,D
-        SCF
-        RET Z                   ; the magnitude was above 32768
-        CCF
-        RET
-_big:
-        POP HL
-        SCF
-        RET
-_blank:
-        LD A,(HL)
-        CP ' '
-        RET NZ
-        INC HL
-        JR _blank
-_isdigit:                       ; CY unless A is a digit
-        CP '0'
-        RET C
-        CP '9'+1
-        CCF
         RET
 
 B_MSGREDO:
         DB "?REDO",0Dh,0
 B_MSGEXTRA:
         DB "?EXTRA IGNORED",0Dh,0
+
+; RANDOM: a new seed from the refresh counter.
+B_RANDOMIZE:
+        LD A,R
+        LD (B_RNDSEED),A
+        RET
+
+; DEFSTR/DEFINT/DEFSNG/DEFDBL letter[-letter][,...]: the type of names
+; without a suffix by their first letter.
+B_DEFTYPE:
+        DEC HL                  ; back to the statement's token
+        LD A,(HL)
+        CP ' '
+        JR Z,B_DEFTYPE
+        SUB TK_DEFSTR
+        LD E,A
+        LD D,0
+        PUSH HL
+        LD HL,B_DEFTYPES
+        ADD HL,DE
+        LD C,(HL)
+        POP HL
+        CALL B_CHRGET
+_range:
+        CALL B_ISALPHA
+        JP NC,B_SNERR
+        LD B,A
+        LD E,A
+        CALL B_CHRGET
+        CP TK_MINUS
+        JR NZ,_set
+        CALL B_CHRGET
+        CALL B_ISALPHA
+        JP NC,B_SNERR
+        LD E,A
+        CALL B_CHRGET
+_set:
+        LD A,E
+        SUB B
+        JP C,B_SNERR
+        INC A
+        PUSH HL
+        LD D,A
+        LD A,B
+        SUB 'A'
+        LD HL,B_DEFTBL
+        ADD A,L
+        LD L,A
+_fill:
+        LD (HL),C
+        INC HL
+        DEC D
+        JR NZ,_fill
+        POP HL
+        CALL B_CHRGOT
+        CP ','
+        RET NZ
+        CALL B_CHRGET
+        JR _range
+B_DEFTYPES:
+        DB 3,2,4,8
 
 ; Statement handlers for tokens 80h..B_LASTSTMT.
 B_STMTTAB:
@@ -771,7 +824,7 @@ B_STMTTAB:
         DW B_SET                ; 83h SET
         DW B_CLS                ; 84h CLS
         DW B_L3ERR              ; 85h CMD
-        DW B_SNERR              ; 86h RANDOM
+        DW B_RANDOMIZE          ; 86h RANDOM
         DW B_NEXT               ; 87h NEXT
         DW B_DATA               ; 88h DATA
         DW B_INPUT              ; 89h INPUT
@@ -789,10 +842,10 @@ B_STMTTAB:
         DW B_REM                ; 95h ELSE
         DW B_SNERR              ; 96h TRON
         DW B_SNERR              ; 97h TROFF
-        DW B_SNERR              ; 98h DEFSTR
-        DW B_SNERR              ; 99h DEFINT
-        DW B_SNERR              ; 9Ah DEFSNG
-        DW B_SNERR              ; 9Bh DEFDBL
+        DW B_DEFTYPE            ; 98h DEFSTR
+        DW B_DEFTYPE            ; 99h DEFINT
+        DW B_DEFTYPE            ; 9Ah DEFSNG
+        DW B_DEFTYPE            ; 9Bh DEFDBL
         DW B_SNERR              ; 9Ch LINE
         DW B_SNERR              ; 9Dh EDIT
         DW B_SNERR              ; 9Eh ERROR

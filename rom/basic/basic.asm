@@ -10,16 +10,21 @@
 ;   b_expr   the evaluator, variables, functions, integer arithmetic
 ;   b_stmt   the statements
 ;   b_tape   CSAVE, CLOAD, CLOAD? in the Level II tape format
+;   b_float, b_fmul   floating point: add, multiply, divide, compare
+;   b_fnum, b_fscale, b_fin, b_fout   conversions between the types, and
+;            between numbers and text
+;   b_fmath, b_fseries, b_fconst   SQR, SIN, COS, TAN, ATN, LOG, EXP, powers
 ;
-; Values: every expression leaves its value in B_FAC (4121h) and its type in
-; B_VALTYP (40AFh: 2 integer, 3 string, 4 single, 8 double), as Level II
-; keeps them. For now BASIC computes with 16-bit integers (?OV beyond
-; them); a string is a descriptor (length, address). Operands pass through
-; B_CHKNUM/B_CHKSTR and the operator table of B_EXPR, which is where the
-; other numeric types plug in; variables are stored as Level II stores them
-; (type, two name bytes, value of as many bytes as the type says). A name
-; without a suffix gets a single's entry, so A and A% stay apart; until
-; floating point it holds an integer in its first two bytes.
+; Values: every expression leaves its value in the accumulator (411Dh-4124h;
+; an integer or a string descriptor's address at 4121h, a single at
+; 4121h-4124h, a double at 411Dh-4124h) and its type in B_VALTYP (40AFh: 2
+; integer, 3 string, 4 single, 8 double), as Level II keeps them. Integers
+; stay integers for + - * until they overflow, then both operands become
+; singles; otherwise the wider type wins. Variables are stored as Level II
+; stores them (type, two name bytes, value of as many bytes as the type
+; says); a name without a suffix takes its type from the DEF table.
+; The code is packed into the gaps between the fixed entry points (and the
+; end of the system core); B_FREE0..B_FREE6 mark what each gap has left.
 
         INCLUDE "basic_ram.inc"
 
@@ -59,11 +64,27 @@ TK_ABS      EQU 0D9h
 TK_RND      EQU 0DEh
 TK_PEEK     EQU 0E5h
 TK_CHRS     EQU 0F7h
+TK_SQR      EQU 0DDh
+TK_LOG      EQU 0DFh
+TK_EXP      EQU 0E0h
+TK_COS      EQU 0E1h
+TK_SIN      EQU 0E2h
+TK_TAN      EQU 0E3h
+TK_ATN      EQU 0E4h
+TK_CINT     EQU 0EFh
+TK_CSNG     EQU 0F0h
+TK_CDBL     EQU 0F1h
+TK_FIX      EQU 0F2h
+TK_RANDOM   EQU 86h
+TK_DEFSTR   EQU 98h
+TK_FRE      EQU 0DAh
+TK_USING    EQU 0BFh
+TK_POS      EQU 0DCh
 TK_APOS     EQU 0FBh
 
 ; ---- FOR/GOSUB stack frames ----
-B_FORMARK   EQU 81h         ; marker, variable, step, limit, line, text
-B_FORSIZE   EQU 12
+B_FORMARK   EQU 81h         ; marker+type, variable, text, line, step, limit
+B_FORSIZE   EQU 24
 B_GOSUBMARK EQU 91h         ; marker, line, text
 B_GOSUBSIZE EQU 6
 
@@ -80,6 +101,7 @@ B_GOSUBSIZE EQU 6
         INCLUDE "b_core.asm"
         INCLUDE "b_text.asm"
         INCLUDE "b_expr.asm"
+        INCLUDE "b_usingf.asm"
 B_FREE1     EQU $           ; free up to 1A19h
         IF $ > 1A19h
         .ERROR BASIC code overlaps 1A19h
@@ -88,6 +110,9 @@ B_FREE1     EQU $           ; free up to 1A19h
 ; ------------------------------------------------- 1A19h: READY
         ORG 1A19h
         JP B_REENTRY
+        INCLUDE "b_fscale.asm"
+        INCLUDE "b_usinge.asm"
+B_FREE4     EQU $           ; free up to 1B49h
         IF $ > 1B49h
         .ERROR BASIC code overlaps 1B49h
         ENDIF
@@ -95,6 +120,7 @@ B_FREE1     EQU $           ; free up to 1A19h
 ; ------------------------------------------------- 1B49h: NEW
         ORG 1B49h
         JP B_NEW
+B_FREE5     EQU $           ; free up to 1BB3h
         IF $ > 1BB3h
         .ERROR BASIC code overlaps 1BB3h
         ENDIF
@@ -102,6 +128,10 @@ B_FREE1     EQU $           ; free up to 1A19h
 ; ------------------------------------------------- 1BB3h: "?" and a line
         ORG 1BB3h
         JP B_QINPUT
+        INCLUDE "b_float.asm"
+        INCLUDE "b_fconst.asm"
+        INCLUDE "b_fpow.asm"
+B_FREE6     EQU $           ; free up to 1EA3h
         IF $ > 1EA3h
         .ERROR BASIC code overlaps 1EA3h
         ENDIF
@@ -111,6 +141,8 @@ B_FREE1     EQU $           ; free up to 1A19h
         JP B_RUNPRG
         INCLUDE "b_stmt.asm"
         INCLUDE "b_tape.asm"
+        INCLUDE "b_fnum.asm"
+        INCLUDE "b_fin.asm"
 B_FREE2     EQU $           ; free up to 28A7h
         IF $ > 28A7h
         .ERROR BASIC code overlaps 28A7h
@@ -119,6 +151,10 @@ B_FREE2     EQU $           ; free up to 28A7h
 ; ------------------------------------------------- 28A7h: print a string
         ORG 28A7h
         JP B_PRSTR
+        INCLUDE "b_fmul.asm"
+        INCLUDE "b_fmath.asm"
+        INCLUDE "b_fseries.asm"
+        INCLUDE "b_usingn.asm"
 B_FREE3     EQU $           ; free up to 2FF0h
         IF $ > 2FF0h
         .ERROR BASIC code overlaps the end of the ROM

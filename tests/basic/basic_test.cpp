@@ -220,7 +220,7 @@ TEST_F(Basic, StatementFamiliesPrintExactly) {
          {"10 LET A=7:B=A*3-4/2+2{UP}3:C%=-A", "20 PRINT A;B;C%;(A>5)+(A<5);NOT 0;6 AND 3;6 OR 3",
           "30 PRINT 7/2;-7/2;A>=7;A<=6;A<>7;A=7;-32767-1",
           "40 PRINT NOT 1=1;NOT 1=2 AND 0;1 OR 2 AND 0;--3;2{UP}3{UP}2;-2{UP}2;2*-3;(1+2)*3"},
-         {" 7  27 -7 -1 -1  2  7", " 3 -3 -1  0  0 -1 -32768", " 0  0  1  3  64 -4 -6  9"}},
+         {" 7  27 -7 -1 -1  2  7", " 3.5 -3.5 -1  0  0 -1 -32768", " 0  0  1  3  64 -4 -6  9"}},
         {"functions",
          {"10 POKE 20000,77:PRINT PEEK(20000);ABS(-5);SGN(-3);SGN(0);SGN(9);INT(9);CHR$(65);CHR$(66)",
           "20 FOR I=1 TO 40:R=RND(6):IF R<1 OR R>6 THEN PRINT \"BAD\"", "30 NEXT:PRINT \"OK\""},
@@ -260,10 +260,11 @@ TEST_F(Basic, ProductAndQuotientSignsFollowBothOperands) {
         SCOPED_TRACE(std::to_string(x) + "*" + std::to_string(y));
         EXPECT_EQ(RunProgram(program), Ending(output));
     }
+    // Integers one past their range become singles; storing one back is ?OV.
     const std::pair<const char*, const char*> overflows[] = {
-        {"A=16384:B=2:PRINT A*B", "?OV ERROR"},   {"A=-16384:B=-2:PRINT A*B", "?OV ERROR"},
-        {"A=-32768:B=-1:PRINT A*B", "?OV ERROR"}, {"A=-32768:B=-1:PRINT A/B", "?OV ERROR"},
-        {"A=-32768:B=1:PRINT A*B;A/B", "-32768 -32768"},
+        {"A%=16384:B%=2:PRINT A%*B%", " 32768"},      {"A%=-16384:B%=-2:PRINT A%*B%", " 32768"},
+        {"A%=-32768:B%=-1:PRINT A%*B%", " 32768"},    {"A%=-32768:B%=-1:PRINT A%/B%", " 32768"},
+        {"A%=-32768:B%=1:PRINT A%*B%;A%/B%", "-32768 -32768"}, {"A%=-32768:B%=-1:C%=A%*B%", "?OV ERROR"},
     };
     for (const auto& [typed, message] : overflows) {
         SCOPED_TRACE(typed);
@@ -281,14 +282,15 @@ TEST_F(Basic, InputAsksAgainOnBadOrMissingReplies) {
     EXPECT_EQ(ScreenOf(out), Ending({"N? 6", "?? 7", " 42", "? X", "?REDO", "? -5,9", "?EXTRA IGNORED", "-5"}));
 }
 
-// A reply may be any integer from -32768 to 32767; beyond that INPUT asks again.
-TEST_F(Basic, InputTakesTheWholeIntegerRange) {
+// A reply may be any number, in any of the forms a constant takes; text that is
+// not one asks again.
+TEST_F(Basic, InputTakesNumbersInEveryForm) {
     const auto out = Run({"--type", Typed({"10 INPUT A:PRINT A:GOTO 10", "CLS:RUN"}), "--until", "?", "--type",
-                          "-32768\\n", "--until", "-32768\n?", "--type", "32768\\n", "--until", "?REDO\n?", "--type",
-                          "-32769\\n", "--until", "-32769\n?REDO\n?", "--type", "{BREAK}", "--until",
-                          "READY\n>" + Cursor, "--screen"});
-    EXPECT_EQ(ScreenOf(out),
-              Ending({"? -32768", "-32768", "? 32768", "?REDO", "? -32769", "?REDO", "?", "BREAK IN 10"}));
+                          "-32769\\n", "--until", "-32769\n?", "--type", "1.5E3\\n", "--until", "1500\n?", "--type",
+                          "-.25\\n", "--until", "-.25\n?", "--type", "2X\\n", "--until", "?REDO\n?", "--type", "{BREAK}",
+                          "--until", "READY\n>" + Cursor, "--screen"});
+    EXPECT_EQ(ScreenOf(out), Ending({"? -32769", "-32769", "? 1.5E3", " 1500", "? -.25", "-.25", "? 2X", "?REDO", "?",
+                                     "BREAK IN 10"}));
 }
 
 TEST_F(Basic, ErrorsShowTheirCodesAndLine) {
@@ -299,10 +301,18 @@ TEST_F(Basic, ErrorsShowTheirCodesAndLine) {
     const tCase cases[] = {
         {{"PRINT 1+"}, "?SN ERROR"},
         {{"10 GOTO 99", "RUN"}, "?UL ERROR IN 10"},
-        {{"PRINT 32767+1"}, "?OV ERROR"},
-        {{"PRINT -32769"}, "?OV ERROR"},
-        {{"10 X=300*300", "RUN"}, "?OV ERROR IN 10"},
+        {{"PRINT 1E38*10"}, "?OV ERROR"},
+        {{"PRINT 1E39"}, "?OV ERROR"},
+        {{"PRINT -32769+CINT(-.5)"}, "-32770"},
+        {{"10 X%=32767.5:X%=32768", "RUN"}, "?OV ERROR IN 10"},
+        {{"10 X=-1E20:X%=X", "RUN"}, "?OV ERROR IN 10"},
         {{"20 PRINT 5/0", "RUN"}, "?/0 ERROR IN 20"},
+        {{"PRINT 5.5/0#"}, "?/0 ERROR"},
+        {{"PRINT SQR(-1)"}, "?FC ERROR"},
+        {{"PRINT LOG(0)"}, "?FC ERROR"},
+        {{"PRINT (-8){UP}(1/3)"}, "?FC ERROR"},
+        {{"PRINT RND(-1)"}, "?FC ERROR"},
+        {{"DEFSTR S:S=1"}, "?TM ERROR"},
         {{"RETURN"}, "?RG ERROR"},
         {{"NEXT"}, "?NF ERROR"},
         {{"CONT"}, "?CN ERROR"},
@@ -333,6 +343,109 @@ TEST_F(Basic, BreakAndStopCanContinue) {
     EXPECT_EQ(screen[0], "BREAK IN 10");
     EXPECT_EQ(tLines(screen.begin() + 1, screen.end()),
               Ending({"READY", ">CONT", "A", "BREAK IN 30", "READY", ">CONT", "B"}));
+}
+
+// Every number a Level II machine was seen to print, as direct commands and as
+// a program: single and double precision, E and D notation and where they
+// start, rounding, integers that overflow into singles, and the functions.
+TEST_F(Basic, NumbersPrintAsLevelTwoPrintsThem) {
+    struct tRow {
+        const char* Expression;
+        const char* Shown;
+    };
+    const std::vector<std::vector<tRow>> chunks = {
+        {{"1/3", " .333333"}, {"2/3", " .666667"}, {"10/4", " 2.5"}, {"-0.5", "-.5"}, {"1E6", " 1E+06"},
+         {"999999", " 999999"}, {"1000000", " 1E+06"}, {"1234567", " 1.23457E+06"}, {"123456789", " 123456789"},
+         {".01", " .01"}, {".001", " 1E-03"}, {".0099", " 9.9E-03"}, {"1E-10", " 1E-10"}},
+        {{"-1E38", "-1E+38"}, {"2{UP}24", " 1.67772E+07"}, {"2{UP}10", " 1024"}, {"1/3#", " .3333333333333333"},
+         {"1#/3", " .3333333333333333"}, {"123456789012345678#", " 1.234567890123457D+17"}, {"1D16", " 1D+16"},
+         {"1D17", " 1D+17"}, {"3.14159265358979#", " 3.14159265358979"}, {"SQR(2)", " 1.41421"},
+         {"SQR(2#)", " 1.41421"}, {"SIN(1)", " .841471"}, {"ATN(1)*4", " 3.14159"}},
+        {{"LOG(10)", " 2.30259"}, {"EXP(1)", " 2.71828"}, {"INT(-2.5)", "-3"}, {"FIX(-2.5)", "-2"},
+         {"CINT(2.5)", " 2"}, {"CINT(-2.5)", "-3"}, {"32767+1", " 32768"}, {"-32768-1", "-32769"},
+         {"100000*100000", " 1E+10"}, {"0.1+0.2", " .3"}, {"1-0.9", " .1"}, {"SGN(-0.1)", "-1"},
+         {"CSNG(1#/3)", " .333333"}},
+        {{"CDBL(1/3)", " .3333333432674408"}, {".000001", " 1E-06"}, {"1.5E-5", " 1.5E-05"}, {"65535!", " 65535"},
+         {"99999.95", " 100000"}, {"999999.5", " 1E+06"}, {"0.00999999", " 9.99999E-03"}, {"1;2;-3", " 1  2 -3"},
+         {"INT(1E10)", " 1E+10"}, {"1E10+1", " 1E+10"}, {"2{UP}0.5", " 1.41421"}, {"0{UP}0", " 1"},
+         {"RND(0)<1", "-1"}},
+        {{"POS(0)", " 0"}, {"FRE(\"\")", " 50"}, {"TAB(5);\"X\";TAB(2);\"Y\"", "     XY"}, {"\"AB\";POS(0)", "AB 2"},
+         {"FRE(0)>40000", "-1"}},
+    };
+    for (const auto& chunk : chunks) {
+        std::string direct = "CLS";
+        tLines program, shown;
+        for (const auto& row : chunk) {
+            direct += std::string(":PRINT ") + row.Expression;
+            program.push_back(std::to_string(program.size() + 1) + " PRINT " + row.Expression);
+            shown.push_back(row.Shown);
+        }
+        SCOPED_TRACE(direct);
+        EXPECT_EQ(ScreenOf(Run({"--type", Typed({direct}), "--until", "READY\n>" + Cursor, "--screen"})), Ending(shown));
+        EXPECT_EQ(RunProgram(program), Ending(shown));
+    }
+}
+
+// Arithmetic on the edges: mixed types meet in the wider one, integers overflow
+// into singles, logic works on integers, no negative zero, the extreme
+// exponents, and the type of a name by suffix or by DEF range.
+TEST_F(Basic, ArithmeticKeepsLevelTwoTypesAndEdges) {
+    struct tCase {
+        const char* Name;
+        tLines Program, Output;
+    };
+    const tCase cases[] = {
+        {"mixed types",
+         {"10 A%=32767:B=A%+1:C#=1#/3:PRINT B;A%*2;-A%-2;C#*3;1/3*3#", "20 PRINT 1/3=1/3;1#/3=1/3;.5<1;2>1.5;-(-32768)",
+          "30 PRINT 6.7 AND 3;NOT 1.5;-2.5 OR 0;7/2*2;2{UP}-1;(-2){UP}3"},
+         {" 32768  65534 -32769  1  1.000000029802322", "-1  0 -1 -1  32768", " 2 -2 -3  7  .5 -8"}},
+        {"zero and the exponent range",
+         {"10 PRINT -(0.5-0.5);0*-1.5;1E-38;1E-38/1E10;1.70141E38;-3E-39*1E10",
+          "20 PRINT 1.2345678D-20;.0123456;123456.7;1234567.5!;1234567.5"},
+         {" 0  0  1E-38  0  1.70141E+38 -3E-29", " 1.2345678D-20  .0123456  123457  1.23457E+06  1234567.5"}},
+        {"suffixes and def ranges",
+         {"10 DEFINT I-K:DEFDBL D:I=2.7:J=-2.5:D=1/3:A=1/3:A#=1#/3:A%=7", "20 PRINT I;J;A;A%", "30 PRINT D;A#",
+          "40 DEFSNG D:D=2/3:PRINT D;D#"},
+         {" 2 -3  .333333  7", " .3333333432674408  .3333333333333333", " .666667  .3333333432674408"}},
+        {"for with fractional and negative steps",
+         {"10 FOR X=0 TO 1 STEP .25:PRINT X;:NEXT:PRINT", "20 FOR X=1 TO 0 STEP -.5:PRINT X;:NEXT X:PRINT",
+          "30 FOR I%=3 TO 1 STEP -1:FOR Y#=.5 TO 1:PRINT I%;Y#;:NEXT:NEXT:PRINT", "40 FOR X=1 TO 0:PRINT X;:NEXT:PRINT X"},
+         {" 0  .25  .5  .75  1", " 1  .5  0", " 3  .5  2  .5  1  .5", " 1  2"}},
+        {"functions",
+         {"10 PRINT ABS(-2.5);SGN(0);SGN(3.5);INT(2.9);FIX(2.9);CINT(-0.5);SQR(0)",
+          "20 PRINT COS(1);TAN(1);ATN(-3);LOG(0.5);EXP(-1);SIN(-4)", "30 PRINT 10{UP}3;3{UP}-2;2.5{UP}2;CDBL(2.5)",
+          "40 A=RND(0):B=RND(0):PRINT A>=0;A<1;A<>B;MEM>32767"},
+         {" 2.5  0  1  2  2 -1  0", " .540302  1.55741 -1.24905 -.693147  .367879  .756802",
+          " 1000  .111111  6.25  2.5", "-1 -1 -1 -1"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(RunProgram(c.Program), Ending(c.Output));
+    }
+}
+
+// PRINT USING's numeric fields, as a Level II machine was seen to print them,
+// and a few more: digit places, point, commas, ** fill, $$, a sign in front or
+// behind, E notation (four up-arrows), % when the number does not fit, text
+// around the fields, the format used again for further values.
+TEST_F(Basic, PrintUsingFormatsNumericFields) {
+    const tLines first{
+        "10 PRINT USING \"##.##\";3.14159:PRINT USING \"##.##\";-3.14159:PRINT USING \"##.##\";123.456",
+        "20 PRINT USING \"$$##.##\";12.5:PRINT USING \"**##.##\";12.5:PRINT USING \"###,###.#\";1234567.89",
+        "30 PRINT USING \"+##.##\";2.5:PRINT USING \"##.##-\";-2.5:PRINT USING \"##\";1;2;3",
+    };
+    EXPECT_EQ(RunProgram(first),
+              Ending({" 3.14", "-3.14", "%123.46", " $12.50", "**12.50", "%1,234,567.9", " +2.50", " 2.50-", " 1 2 3"}));
+    const tLines second{
+        "40 PRINT USING \"ITEM ## COSTS $$#.##\";5;3.5:PRINT USING \"#.#\";0.05:PRINT USING \"#.#\";0.15",
+        "50 PRINT USING \"#.#\";0.25:PRINT USING \"###\";-12.5:PRINT USING \"**$##.##\";1.5",
+        "60 PRINT USING \"#,### DOLLARS \";1234;5;:PRINT \"END\"",
+        "70 PRINT USING \"#.##{UP}{UP}{UP}{UP}\";12345:PRINT USING \"+.##{UP}{UP}{UP}{UP}\";123",
+        "80 PRINT USING \"###.#{UP}{UP}{UP}{UP}\";-0.000123:PRINT USING \".##\";0.5",
+    };
+    EXPECT_EQ(RunProgram(second), Ending({"ITEM  5 COSTS  $3.50", "0.1", "0.2", "0.3", "-13", "***$1.50",
+                                          "1,234 DOLLARS     5 DOLLARS END", "0.12E+05", "+.12E+03", "-12.3E-05",
+                                          ".50"}));
 }
 
 // ---------------------------------------------------------------- cassette
@@ -402,16 +515,19 @@ TEST_F(Basic, RunFromALineAndClearForgetVariables) {
 }
 
 // A machine-language routine POKEd by the program: 0A7Fh fetches the argument,
-// 0A9Ah returns the result; a routine that jumps to 1A19h ends up at READY.
+// 0A9Ah returns the result; a routine that only returns leaves the argument, of
+// any type, in the accumulator as the value; one that jumps to 1A19h ends up at
+// READY.
 TEST_F(Basic, UsrRoutinesUseTheFixedEntryPoints) {
     const auto screen =
         ScreenOf(Run({"--type",
                       Typed({"10 DATA 0", "20 POKE 20000,205:POKE 20001,127:POKE 20002,10:POKE 20003,35",
                              "30 POKE 20004,35:POKE 20005,195:POKE 20006,154:POKE 20007,10",
-                             "40 POKE 16526,32:POKE 16527,78:PRINT USR(5);USR(-3)",
+                             "40 POKE 16526,32:POKE 16527,78:PRINT USR(5);USR(-3);USR(2.5)",
+                             "45 POKE 20010,201:POKE 16526,42:PRINT USR(2.5);USR(1#/3):POKE 16526,32",
                              "50 POKE 20000,195:POKE 20001,25:POKE 20002,26:X=USR(0):PRINT \"NOT HERE\"", "CLS:RUN"}),
                       "--until", "READY\n>" + Cursor, "--screen"}));
-    EXPECT_EQ(screen, Ending({" 7 -1"}));
+    EXPECT_EQ(screen, Ending({" 7 -1  4", " 2.5  .3333333333333333"}));
 }
 
 TEST_F(Basic, SystemStatementShowsTheTapePrompt) {

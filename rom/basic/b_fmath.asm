@@ -1,0 +1,239 @@
+; The numeric functions that need floating point: SQR, SIN, COS, TAN, ATN,
+; LOG, EXP, and the power operator.
+
+B_FNSQR:
+        CALL B_FNARG
+        CALL B_FLTARG
+F_SQR:
+        CALL F_SIGN
+        RET Z
+        JP M,B_FCERR
+        CALL B_PUSHFAC          ; a
+        LD HL,F_FACT            ; first guess from a = m * 2^e: the mantissa
+        SET 7,(HL)              ; (1 + m) / 2 for e even, (m + 0.5) / 2 for e
+        SRL (HL)                ; odd, the exponent halved; within 6 percent
+        DEC HL
+        RR (HL)
+        DEC HL
+        RR (HL)
+        LD A,(F_FACE)
+        SUB 128
+        BIT 0,A
+        JR Z,_even
+        INC A
+        LD HL,F_FACT
+        RES 6,(HL)
+_even:
+        SRA A
+        ADD A,128
+        LD (F_FACE),A
+        LD B,3                  ; Newton steps
+_step:
+        PUSH BC
+        CALL B_PUSHFAC          ; g
+        CALL F_FACTOARG
+        LD HL,10
+        ADD HL,SP
+        CALL F_LDFAC
+        CALL F_DIV              ; a / g
+        CALL B_POPARG
+        CALL F_ADD              ; + g
+        LD HL,F_FACE            ; / 2
+        DEC (HL)
+        POP BC
+        DJNZ _step
+; JP here: drop eight bytes from the stack, then return.
+B_DROP8:
+        LD HL,8
+        ADD HL,SP
+        LD SP,HL
+        RET
+
+; Drop eight bytes from under the return address.
+B_DROPFAC:
+        POP BC
+        LD HL,8
+        ADD HL,SP
+        LD SP,HL
+        PUSH BC
+        RET
+
+B_FNSIN:
+        CALL B_FNARG
+        CALL B_FLTARG
+        JP F_SIN
+B_FNCOS:
+        CALL B_FNARG
+        CALL B_FLTARG
+        JP F_COS
+B_FNTAN:
+        CALL B_FNARG
+        CALL B_FLTARG
+        CALL B_PUSHFAC
+        CALL F_COS
+        CALL B_POPARG
+        CALL B_PUSHFAC          ; cos
+        CALL F_SWAP
+        CALL F_SIN
+        CALL B_POPARG
+        JP F_DIV
+B_FNATN:
+        CALL B_FNARG
+        CALL B_FLTARG
+        JP F_ATN
+B_FNLOG:
+        CALL B_FNARG
+        CALL B_FLTARG
+        JP F_LOG
+B_FNEXP:
+        CALL B_FNARG
+        CALL B_FLTARG
+        JP F_EXP
+
+; FAC = COS(FAC) = SIN(FAC + pi/2)
+F_COS:
+        LD HL,F_HALFPI
+        CALL F_ADDK
+; FAC = SIN(FAC): reduced to a quarter turn, then the series.
+F_SIN:
+        LD HL,F_TWOPI
+        CALL F_LDARG
+        CALL F_DIV              ; turns
+        CALL B_PUSHFAC
+        CALL F_INT
+        CALL F_FACTOARG
+        CALL B_POPFAC
+        CALL F_SUB              ; 0 <= t < 1
+        LD HL,F_HALF
+        CALL F_LDARG
+        CALL F_CMP
+        JP M,_low
+        LD HL,F_ONE             ; t - 1: -0.5 <= t < 0
+        CALL F_LDARG
+        CALL F_SUB
+_low:
+        LD HL,F_QUARTER         ; beyond a quarter: mirror to 0.5 - t
+        CALL F_LDARG
+        CALL F_CMP
+        JP M,_neg
+        LD HL,F_HALF
+        JR _mirror
+_neg:
+        LD HL,F_MQUARTER
+        CALL F_LDARG
+        CALL F_CMP
+        JP P,_series
+        LD HL,F_MHALF
+_mirror:
+        PUSH HL
+        CALL F_NEG
+        POP HL
+        CALL F_ADDK
+_series:
+        LD HL,F_TWOPI
+        CALL F_MULK             ; -pi/2 <= x <= pi/2
+        LD A,0C1h               ; odd terms, alternating, factorials
+        JP F_SERIES
+
+; FAC = EXP(FAC) = 2^n * e^r with r = FAC - n * ln 2, 0 <= r < ln 2.
+F_EXP:
+        LD HL,F_LOG2E
+        CALL F_MULK
+        CALL B_PUSHFAC
+        CALL F_INT
+        LD A,(F_FACE)
+        CP 128+8
+        JR NC,_big
+        CALL F_WHOLE            ; HL = |n|, A = sign
+        PUSH HL
+        PUSH AF
+        CALL F_FACTOARG
+        LD HL,4
+        ADD HL,SP
+        CALL F_LDFAC
+        CALL F_SUB              ; the fraction
+        LD HL,F_LN2
+        CALL F_MULK
+        LD A,40h                ; all terms, factorials
+        CALL F_SERIES
+        POP AF
+        POP HL
+        POP BC                  ; drop the saved value
+        POP BC
+        POP BC
+        POP BC
+        LD B,L
+        OR A
+        LD HL,F_FACE
+        LD A,(HL)
+        JP M,_down
+        ADD A,B
+        JP C,B_OVERR
+        LD (HL),A
+        RET
+_down:
+        SUB B
+        JP C,F_ZERO
+        JP Z,F_ZERO
+        LD (HL),A
+        RET
+_big:
+        CALL B_DROPFAC
+        LD A,(F_FACT)
+        OR A
+        JP P,B_OVERR
+        JP F_ZERO
+
+; FAC = LOG(FAC) = e * ln 2 + 2 atanh((m - 1) / (m + 1)), m in [0.7, 1.4).
+F_LOG:
+        CALL F_SIGN
+        JP M,B_FCERR
+        JP Z,B_FCERR
+        LD A,(F_FACE)
+        SUB 128
+        LD (F_K),A              ; binary exponent
+        LD A,128
+        LD (F_FACE),A           ; m in [0.5, 1)
+        LD HL,F_SQRTH
+        CALL F_LDARG
+        CALL F_CMP
+        JP P,_ok
+        LD HL,F_FACE
+        INC (HL)
+        LD HL,F_K
+        DEC (HL)
+_ok:
+        CALL B_PUSHFAC          ; m
+        LD HL,F_MONE
+        CALL F_ADDK             ; m - 1
+        CALL B_POPARG
+        CALL B_PUSHFAC
+        CALL F_SWAP
+        LD HL,F_ONE
+        CALL F_ADDK             ; m + 1
+        CALL F_FACTOARG
+        CALL B_POPFAC
+        CALL F_DIV
+        LD A,80h                ; odd terms over their index, not alternating
+        CALL F_SERIES
+        LD HL,F_FACE
+        LD A,(HL)
+        OR A
+        JR Z,_zero
+        INC (HL)                ; * 2
+_zero:
+        CALL B_PUSHFAC
+        POP HL                  ; (balanced below)
+        PUSH HL
+        LD A,(F_K)              ; the exponent, as a number of the type
+        LD L,A
+        ADD A,A
+        SBC A,A
+        LD H,A
+        LD (B_FAC),HL
+        CALL F_ITOF
+        LD HL,F_LN2
+        CALL F_MULK
+        CALL B_POPARG
+        JP F_ADD
+

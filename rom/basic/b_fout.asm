@@ -1,0 +1,244 @@
+; Numbers to text.
+
+; The number in FAC -> B_NUMBUF as PRINT shows it: a blank or a minus, the
+; digits, 00h. Integers as they are; a single shows at most 6 significant
+; digits and a double 16, rounded, in E (D) notation when the first digit's
+; place lies beyond them or below the hundredths.
+B_NUMTOSTR:
+        LD A,(B_VALTYP)
+        CP 2
+        JP Z,B_INTTOSTR
+        LD A,(F_FACE)
+        OR A
+        JR NZ,_nz
+        LD HL,' '+'0'*256
+        LD (B_NUMBUF),HL
+        LD (B_NUMBUF+2),A
+        RET
+_nz:
+        LD A,(B_VALTYP)
+        CP 8
+        LD BC,'E'*256+6
+        JR NZ,_sng
+        LD BC,'D'*256+16
+_sng:
+        LD A,C
+        LD (F_NDIG),A
+        LD A,B
+        LD (F_LETTER),A
+        LD A,(F_FACT)
+        RLA
+        LD A,' '
+        JR NC,_plus
+        LD A,'-'
+_plus:
+        LD (F_SGNCH),A
+        LD A,8                  ; digits are found in double precision
+        CALL B_CONV
+        LD HL,F_FACT
+        RES 7,(HL)
+        LD HL,411Dh
+        LD DE,F_SAVE
+        LD BC,8
+        LDIR
+        LD A,(F_FACE)           ; first guess of the decimal exponent:
+        SUB 129                 ; (binary exponent - 1) * log10(2)
+        LD L,A
+        ADD A,A
+        SBC A,A
+        LD H,A
+        LD D,H
+        LD E,L
+        ADD HL,HL
+        ADD HL,HL
+        PUSH HL
+        ADD HL,HL
+        PUSH HL
+        ADD HL,HL
+        ADD HL,HL
+        ADD HL,HL
+        POP BC
+        ADD HL,BC
+        POP BC
+        ADD HL,BC
+        ADD HL,DE               ; * 77 / 256
+        LD A,H
+        LD (F_K),A
+_try:
+        LD HL,F_SAVE
+        CALL F_LDFAC
+        LD A,(F_NDIG)
+        DEC A
+        LD HL,F_K
+        SUB (HL)
+        CALL F_SCALE10          ; the digits before the point, rounded
+        LD HL,F_HALF
+        CALL F_ADDK
+        CALL F_WHOLEARG
+        LD BC,0                 ; B = digits, C = trailing zeros
+        LD E,1                  ; still at the trailing zeros
+_dig:
+        CALL F_DIV10
+        PUSH AF
+        INC B
+        OR A
+        JR Z,_zero
+        LD E,0
+_zero:
+        LD A,E
+        ADD A,C
+        LD C,A
+        LD HL,F_ARGG
+        LD D,8
+        XOR A
+_or:
+        OR (HL)
+        INC HL
+        DEC D
+        JR NZ,_or
+        OR A
+        JR NZ,_dig
+        LD A,(F_NDIG)
+        CP B
+        JR Z,_format
+        LD HL,F_K               ; one digit too many or too few: move the point
+        JR NC,_fewer
+        INC (HL)
+        JR _drop
+_fewer:
+        DEC (HL)
+_drop:
+        POP AF
+        DJNZ _drop
+        JR _try
+_format:
+        SUB C
+        LD L,A                  ; L = significant digits
+        LD A,(F_K)
+        LD C,A
+        CP 0FEh
+        JR NC,_small            ; k = -1 or -2: fixed, zeros after the point
+        LD A,(F_NDIG)
+        DEC A
+        CP C
+        LD H,1
+        LD C,0
+        JR C,_out               ; E notation: one digit before the point
+        LD A,(F_K)
+        INC A
+        LD H,A                  ; fixed: k+1 digits before the point
+        JR _fixed
+_small:
+        CPL
+        LD C,A                  ; zeros after the point: -(k+1)
+        LD H,0FFh
+_fixed:
+        XOR A
+        LD (F_LETTER),A
+_out:
+        ; H = digits before the point (FFh: the point comes first, then C
+        ; zeros), L = significant digits
+        LD DE,B_NUMBUF
+        LD A,(F_SGNCH)
+        LD (DE),A
+        INC DE
+        LD A,H
+        INC A
+        JR NZ,_nolead
+        LD A,'.'
+        LD (DE),A
+        INC DE
+        INC C
+_lead:
+        DEC C
+        JR Z,_nolead
+        LD A,'0'
+        LD (DE),A
+        INC DE
+        JR _lead
+_nolead:
+        LD A,H                  ; L = max(significant, before the point)
+        INC A
+        JR Z,_digits
+        LD A,H
+        CP L
+        JR C,_digits
+        LD L,H
+_digits:
+        LD A,(F_NDIG)
+        LD B,A
+        LD C,0
+_loop:
+        POP AF
+        PUSH AF
+        LD A,C
+        CP L
+        JR NC,_skip
+        CP H
+        JR NZ,_nopt
+        LD A,'.'
+        LD (DE),A
+        INC DE
+_nopt:
+        POP AF
+        ADD A,'0'
+        LD (DE),A
+        INC DE
+        JR _nx
+_skip:
+        POP AF
+_nx:
+        INC C
+        DJNZ _loop
+        LD A,(F_LETTER)
+        OR A
+        JR Z,_term
+        LD (DE),A
+        INC DE
+        LD A,(F_K)
+        CALL F_EXPTXT
+_term:
+        XOR A
+        LD (DE),A
+        RET
+
+; The whole part of the positive double in FAC as a 64-bit number in ARG.
+F_WHOLEARG:
+        CALL F_FACTOARG
+        LD HL,F_ARGT
+        SET 7,(HL)
+        XOR A
+        LD (F_ARGG),A
+        LD A,(F_FACE)
+        LD B,A
+        LD A,192
+        SUB B
+        JP F_ARGSHR
+
+; The exponent A (signed) as a sign and two digits at DE; DE ends after them.
+F_EXPTXT:
+        LD B,'+'
+        OR A
+        JP P,_sign
+        NEG
+        LD B,'-'
+_sign:
+        LD C,A
+        LD A,B
+        LD (DE),A
+        INC DE
+        LD A,C
+        LD B,'0'-1
+_tens:
+        INC B
+        SUB 10
+        JR NC,_tens
+        ADD A,'0'+10
+        LD C,A
+        LD A,B
+        LD (DE),A
+        INC DE
+        LD A,C
+        LD (DE),A
+        INC DE
+        RET

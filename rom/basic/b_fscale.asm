@@ -1,0 +1,115 @@
+; Scaling by powers of ten.
+
+; FAC = 10^A for A = 0..32, of the current type.
+F_POW10:
+        PUSH AF
+        LD HL,F_ONE
+        CALL F_LDFAC
+        POP AF
+        LD C,A
+        LD B,0                  ; nothing multiplied yet
+        LD HL,F_P10TAB
+_bit:
+        LD A,C
+        OR A
+        RET Z
+        SRL C
+        JR NC,_skip
+        PUSH BC
+        PUSH HL
+        INC B
+        DEC B
+        JR Z,_first
+        CALL F_MULK
+        JR _done
+_first:
+        CALL F_LDFAC
+_done:
+        POP HL
+        POP BC
+        LD B,1
+_skip:
+        LD DE,8
+        ADD HL,DE
+        JR _bit
+
+; FAC = FAC * 10^A (A signed). A single takes one power of ten at a time,
+; each step rounded, as Level II reads its constants (so a program's sums
+; come out the same); a double in steps of at most 10^32.
+F_SCALE10:
+        LD C,A
+        LD A,(F_LEN)
+        CP 4
+        JR NZ,_chunk
+_single:
+        LD A,C
+        OR A
+        RET Z
+        PUSH BC
+        LD HL,F_P10TAB
+        CALL F_LDARG
+        POP BC
+        PUSH BC
+        BIT 7,C
+        JR NZ,_sdiv
+        CALL F_MUL
+        POP BC
+        DEC C
+        JR _single
+_sdiv:
+        CALL F_DIV
+        POP BC
+        INC C
+        JR _single
+_chunk:
+        LD A,C
+        OR A
+        RET Z
+        JP P,_pos
+        NEG
+_pos:
+        CP 33
+        JR C,_m
+        LD A,32
+_m:
+        LD B,A
+        LD A,C
+        OR A
+        JP M,_negc
+        SUB B
+        JR _setc
+_negc:
+        ADD A,B
+_setc:
+        PUSH AF                 ; what is left
+        PUSH BC                 ; C's sign: multiply or divide
+        LD HL,(411Dh)
+        PUSH HL
+        LD HL,(411Fh)
+        PUSH HL
+        LD HL,(4121h)
+        PUSH HL
+        LD HL,(4123h)
+        PUSH HL
+        LD A,B
+        CALL F_POW10
+        CALL F_FACTOARG
+        POP HL
+        LD (4123h),HL
+        POP HL
+        LD (4121h),HL
+        POP HL
+        LD (411Fh),HL
+        POP HL
+        LD (411Dh),HL
+        POP BC
+        BIT 7,C
+        JR NZ,_div
+        CALL F_MUL
+        JR _next
+_div:
+        CALL F_DIV
+_next:
+        POP AF
+        LD C,A
+        JR _chunk

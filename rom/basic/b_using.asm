@@ -1,0 +1,171 @@
+; PRINT USING with numeric fields: # digit places, a point, commas every
+; three digits, ** fills with asterisks, $$ a floating dollar, + a sign in
+; front, - a sign behind, ^^^^ E notation. A number too wide for its field is shown whole
+; after a %. Text between the fields is printed as it stands; the format
+; starts again when it runs out before the values do.
+
+U_FPTR      EQU B_INPTR     ; where the format is read
+U_FEND      EQU B_INVARS    ; its end
+U_FSTART    EQU B_INVPTR    ; its start
+U_FLAGS     EQU B_TMPF      ; the field: 1 fill *, 2 dollar, 4 sign in front, 8 sign behind, 16 commas, 32 E notation
+U_WIDTH     EQU B_FORLIM    ; its width
+U_AFTER     EQU B_FORLIM+1  ; digits after the point (FFh: no point)
+U_BEFORE    EQU B_TAPEMODE  ; # places before the point
+
+B_USING:
+        CALL B_CHRGET
+        CALL B_EVAL
+        CALL B_CHKSTR
+        CALL B_SYNCHK
+        DB ';'
+        PUSH HL
+        LD HL,(B_FAC)
+        LD C,(HL)
+        INC HL
+        LD E,(HL)
+        INC HL
+        LD D,(HL)
+        LD (U_FSTART),DE
+        LD (U_FPTR),DE
+        EX DE,HL
+        LD B,0
+        ADD HL,BC
+        LD (U_FEND),HL
+        POP HL
+_value:
+        PUSH HL
+        CALL _literal
+        JR NZ,_field
+        LD HL,(U_FSTART)        ; out of format: from its start again
+        LD (U_FPTR),HL
+        CALL _literal
+        JP Z,B_FCERR            ; a format without a field
+_field:
+        CALL U_FIELD
+        POP HL
+        CALL B_EVALNUM
+        PUSH HL
+        CALL U_NUMBER
+        POP HL
+        CALL B_CHRGOT
+        JR Z,_end
+        CP ';'
+        JR Z,_sep
+        CP ','
+        JP NZ,B_SNERR
+_sep:
+        CALL B_CHRGET
+        JR NZ,_value
+        PUSH HL                 ; a separator at the end: no new line
+        CALL _literal
+        POP HL
+        RET
+_end:
+        PUSH HL
+        CALL _literal
+        POP HL
+        JP B_CRLF
+; Print the format's text up to its next field: NZ there, Z at its end.
+_literal:
+        LD HL,(U_FPTR)
+_char:
+        LD DE,(U_FEND)
+        CALL B_CPHLDE
+        RET Z
+        CALL U_ISFIELD
+        JR Z,_found
+        LD A,(HL)
+        CALL B_OUTCH
+        INC HL
+        JR _char
+_found:
+        LD (U_FPTR),HL
+        OR 1
+        RET
+
+; Read the field at U_FPTR into U_FLAGS, U_WIDTH, U_AFTER.
+U_FIELD:
+        LD HL,(U_FPTR)
+        LD BC,0FF00h            ; B = after (none), C = flags
+        LD DE,0                 ; D = # before the point, E = width
+        LD A,(HL)
+        CP '+'
+        JR NZ,_fill
+        SET 2,C
+        CALL _take
+_fill:
+        CP '*'
+        JR NZ,_dollar
+        SET 0,C
+        CALL _take
+        CALL _take
+        CP '$'
+        JR NZ,_digits
+        SET 1,C
+        CALL _take
+        JR _digits
+_dollar:
+        CP '$'
+        JR NZ,_digits
+        SET 1,C
+        CALL _take
+        CALL _take
+_digits:
+        CP ','
+        JR NZ,_hash
+        SET 4,C
+        JR _more
+_hash:
+        CP '#'
+        JR NZ,_pt
+        INC D
+_more:
+        CALL _take
+        JR _digits
+_pt:
+        CP '.'
+        JR NZ,_expo
+        LD B,0
+_after:
+        CALL _take
+        CP '#'
+        JR NZ,_expo
+        INC B
+        JR _after
+_expo:
+        CP 5Bh                  ; four up-arrows: E notation, not counted
+        JR NZ,_minus
+        SET 5,C
+        INC HL
+        INC HL
+        INC HL
+        INC HL
+        LD A,(HL)
+_minus:
+        CP '-'
+        JR NZ,_done
+        SET 3,C
+        CALL _take
+_done:
+        LD (U_FPTR),HL
+        LD A,C
+        LD (U_FLAGS),A
+        LD A,E
+        LD (U_WIDTH),A
+        LD A,B
+        LD (U_AFTER),A
+        LD A,D
+        LD (U_BEFORE),A
+        RET
+_take:                          ; one more character of the field
+        INC E
+        INC HL
+        PUSH DE
+        LD DE,(U_FEND)
+        CALL B_CPHLDE
+        POP DE
+        LD A,0
+        RET Z
+        LD A,(HL)
+        RET
+
