@@ -90,8 +90,8 @@ bool tMemoryGrid::MouseUp() {
 
 tPopupEntries tMemoryGrid::PopupEntriesFor(int32_t address) const {
     if (EditMode) return {};
-    const bool insideBeforeLast = SelStart <= address && address < SelEnd;
-    return {insideBeforeLast, !insideBeforeLast};
+    // Saving needs a range under the pointer, its last byte as much as any other.
+    return {SelStart <= address && address <= SelEnd, true};
 }
 
 void tMemoryGrid::Step(int delta) {

@@ -50,7 +50,8 @@ tAsciiCellShape AsciiCellShape(uint8_t value);
 
 enum class tGridMove { Left, Right, Up, Down, PageUp, PageDown, Home, End };
 
-// Which hidden popup entries a right click enables.
+// Which popup entries a right click enables: saving inside a range, setting PC
+// anywhere; neither in edit mode.
 struct tPopupEntries {
     bool SaveBlock = false;
     bool SetPC = false;

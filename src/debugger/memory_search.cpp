@@ -12,9 +12,11 @@ std::string InstructionByteStream(const tDisassZ80& assembler, std::string_view 
     return bytes;
 }
 
-std::string InstructionByteStreamOnLeave(const tDisassZ80& assembler, std::string_view instruction) {
+std::optional<std::string> InstructionByteStreamOnLeave(const tDisassZ80& assembler,
+                                                        std::string_view instruction) {
+    if (TrimBlanks(instruction).empty()) return std::nullopt;
     std::string bytes = InstructionByteStream(assembler, instruction);
-    if (bytes.empty() && !instruction.empty()) return AssemblerErrorText;
+    if (bytes.empty()) return AssemblerErrorText;
     return bytes;
 }
 
@@ -27,6 +29,37 @@ std::optional<std::string> StringByteStream(const std::u32string& text) {
     }
     return bytes;
 }
+
+namespace {
+
+std::string UpperCase(std::string_view text) {
+    std::string upper(text);
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return upper;
+}
+
+} // namespace
+
+void tSearchBoxes::InstructionChanged(std::string_view text) {
+    Instruction = UpperCase(text);
+    String.clear();
+    ByteStream = InstructionByteStream(Assembler, Instruction);
+}
+
+void tSearchBoxes::InstructionLeft() {
+    if (auto bytes = InstructionByteStreamOnLeave(Assembler, Instruction)) ByteStream = std::move(*bytes);
+}
+
+bool tSearchBoxes::StringChanged(const std::u32string& text) {
+    auto bytes = StringByteStream(text);
+    if (!bytes) return false;
+    String = text;
+    Instruction.clear();
+    ByteStream = std::move(*bytes);
+    return true;
+}
+
+void tSearchBoxes::ByteStreamChanged(std::string_view text) { ByteStream = UpperCase(text); }
 
 std::string SearchPattern(std::string_view byteStream) {
     std::string pattern;

@@ -20,8 +20,10 @@ inline constexpr const char* ByteStreamNotFoundText = "Byte Stream Not Found!";
 std::string InstructionByteStream(const tDisassZ80& assembler, std::string_view instruction);
 
 // After the instruction box is left: its bytes, or the error text (held in capitals
-// by the byte-stream box) when a text is there that does not assemble.
-std::string InstructionByteStreamOnLeave(const tDisassZ80& assembler, std::string_view instruction);
+// by the byte-stream box) when a text is there that does not assemble. An empty
+// box gives nothing, so that tabbing through it keeps a typed byte stream.
+std::optional<std::string> InstructionByteStreamOnLeave(const tDisassZ80& assembler,
+                                                        std::string_view instruction);
 
 // The byte stream of a string: each character's code as two hex digits and a blank
 // ("AB" gives "41 42 "). Each character is one byte, so codes above FFh have none:
@@ -39,6 +41,27 @@ std::optional<uint16_t> FindPattern(const tMemory& memory, const std::string& pa
 
 // Bytes a hit covers, as the range marked in the grids: the pattern's digits / 2.
 inline int PatternByteCount(const std::string& pattern) { return static_cast<int>(pattern.size() / 2); }
+
+// The search dialog's three boxes. Typing into the instruction or the string box
+// empties the other one and puts their bytes into the byte-stream box, which is
+// the only one searched for.
+class tSearchBoxes {
+public:
+    explicit tSearchBoxes(const tDisassZ80& assembler) : Assembler(assembler) {}
+
+    std::string Instruction; // held in capitals
+    std::u32string String;   // as typed
+    std::string ByteStream;  // held in capitals
+
+    void InstructionChanged(std::string_view text);
+    void InstructionLeft();
+    // False when a character has no byte (above FFh): then nothing changes.
+    bool StringChanged(const std::u32string& text);
+    void ByteStreamChanged(std::string_view text);
+
+private:
+    const tDisassZ80& Assembler;
+};
 
 // Where a search starts: one byte after the view's address, or after the last hit
 // when the search is repeated (so that "Search" again always finds the next one).

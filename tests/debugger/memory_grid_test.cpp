@@ -196,10 +196,13 @@ TEST_F(MemoryGridTest, RightClickKeepsTheRangeItLandsIn) {
     EXPECT_EQ(Grid.SelEnd, 0x4013);
     const auto inside = Grid.PopupEntriesFor(0x4011);
     EXPECT_TRUE(inside.SaveBlock);
-    EXPECT_FALSE(inside.SetPC);
-    const auto last = Grid.PopupEntriesFor(0x4013);
-    EXPECT_FALSE(last.SaveBlock);
-    EXPECT_TRUE(last.SetPC);
+    EXPECT_TRUE(inside.SetPC);
+    EXPECT_TRUE(Grid.PopupEntriesFor(0x4013).SaveBlock) << "the range's last byte saves it too";
+    EXPECT_FALSE(Grid.PopupEntriesFor(0x4014).SaveBlock);
+    Grid.EditMode = true;
+    EXPECT_FALSE(Grid.PopupEntriesFor(0x4011).SaveBlock) << "edit mode offers neither";
+    EXPECT_FALSE(Grid.PopupEntriesFor(0x4011).SetPC);
+    Grid.EditMode = false;
     EXPECT_TRUE(Grid.MouseDown(tGridKind::Ascii, CellOfAddress(tGridKind::Ascii, 0x5000), true))
         << "a shown range is cleared";
     EXPECT_EQ(Grid.SelStart, 0x5000);

@@ -20,10 +20,34 @@ TEST_F(MemorySearchTest, TheThreeBoxesFillTheByteStream) {
     EXPECT_EQ(InstructionByteStream(Assembler, "CALL 1234"), "CD 34 12");
     EXPECT_EQ(InstructionByteStream(Assembler, "LD A,"), "") << "while typing: empty";
     EXPECT_EQ(InstructionByteStreamOnLeave(Assembler, "LD A,"), "ASSEMBLER ERROR...");
-    EXPECT_EQ(InstructionByteStreamOnLeave(Assembler, ""), "");
+    EXPECT_EQ(InstructionByteStreamOnLeave(Assembler, " "), std::nullopt) << "an empty box changes nothing";
     EXPECT_EQ(StringByteStream(U"Hello"), "48 65 6C 6C 6F ");
     EXPECT_EQ(StringByteStream(U"\u00e9"), "E9 ") << "one byte a character up to FFh";
     EXPECT_EQ(StringByteStream(U"a\u20ac"), std::nullopt) << "no byte for a code above FFh";
+}
+
+TEST_F(MemorySearchTest, EachBoxEmptiesTheOtherAndOnlyTheByteStreamIsKept) {
+    tSearchBoxes boxes{Assembler};
+    boxes.InstructionChanged("call 1234");
+    EXPECT_EQ(boxes.Instruction, "CALL 1234");
+    EXPECT_EQ(boxes.ByteStream, "CD 34 12");
+    EXPECT_TRUE(boxes.StringChanged(U"AB"));
+    EXPECT_EQ(boxes.Instruction, "") << "typing a string empties the instruction";
+    EXPECT_EQ(boxes.ByteStream, "41 42 ");
+    EXPECT_FALSE(boxes.StringChanged(U"AB\u20ac")) << "refused: no byte for it";
+    EXPECT_EQ(boxes.String, U"AB");
+    EXPECT_EQ(boxes.ByteStream, "41 42 ");
+    boxes.InstructionChanged("LD A,");
+    EXPECT_EQ(boxes.String, U"") << "typing an instruction empties the string";
+    EXPECT_EQ(boxes.ByteStream, "") << "while it does not assemble";
+    boxes.InstructionLeft();
+    EXPECT_EQ(boxes.ByteStream, "ASSEMBLER ERROR...");
+
+    // Bytes typed straight in survive a pass through the empty instruction box.
+    boxes.InstructionChanged("");
+    boxes.ByteStreamChanged("3e 00");
+    boxes.InstructionLeft();
+    EXPECT_EQ(boxes.ByteStream, "3E 00");
 }
 
 TEST_F(MemorySearchTest, ThePatternKeepsOnlyHexDigits) {
