@@ -375,6 +375,7 @@ void TfrmConsole::mnuLoadClick() {
     request.FilterIndex = 3;
     request.FileName = LastProgramFile;
     const std::optional<std::string> chosen = Host.ChooseOpenFile(request);
+    if (SetLoadAddressCaption) SetLoadAddressCaption("Adresse de lecture");
     machine.Memory.SetPaused(false);
     machine.Control.DebuggerActive = false;
 
