@@ -5,6 +5,9 @@
 #include <QFontDatabase>
 #include <QMessageBox>
 #include <QValidator>
+#include <QWindow>
+#include <algorithm>
+#include <array>
 
 #include "common/strings.h"
 
@@ -57,6 +60,17 @@ QString FromView(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+// A dialog made at start-up without a parent still belongs to the debugger
+// window while it is open: the window manager keeps it above the window and
+// gives the window the focus back when it closes.
+int ExecOver(QDialog& dialog, QWidget* window) {
+    if (!dialog.parentWidget() && window && window->windowHandle()) {
+        dialog.winId(); // makes the dialog's native window
+        dialog.windowHandle()->setTransientParent(window->windowHandle());
+    }
+    return dialog.exec();
+}
+
 } // namespace
 
 TfrmSearch::TfrmSearch(const tDisassZ80& assembler, QWidget* parent) : QDialog(parent), SearchBoxes(assembler) {
@@ -64,9 +78,9 @@ TfrmSearch::TfrmSearch(const tDisassZ80& assembler, QWidget* parent) : QDialog(p
     setWindowTitle(QStringLiteral("Search"));
     setFont(DialogFont());
     setFixedSize(338, 111);
-    RightAlignedLabel(QStringLiteral("Instruction:"), this, {0, 8, 64, 21});
-    RightAlignedLabel(QStringLiteral("String:"), this, {0, 32, 64, 21});
-    RightAlignedLabel(QStringLiteral("Byte stream:"), this, {0, 56, 64, 21});
+    const std::array labels{RightAlignedLabel(QStringLiteral("Instruction:"), this, {0, 8, 64, 21}),
+                            RightAlignedLabel(QStringLiteral("String:"), this, {0, 32, 64, 21}),
+                            RightAlignedLabel(QStringLiteral("Byte stream:"), this, {0, 56, 64, 21})};
     txtInstruction = new QLineEdit(this);
     txtInstruction->setObjectName(QStringLiteral("txtInstruction"));
     txtInstruction->setGeometry(68, 8, 105, 21);
@@ -83,6 +97,15 @@ TfrmSearch::TfrmSearch(const tDisassZ80& assembler, QWidget* parent) : QDialog(p
     cmdSearch->setDefault(true);
     cmdCancel = Button(QStringLiteral("Cancel"), this, {196, 84, 67, 23});
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    // The labels sit left of the boxes; a desktop font wider than the layout's
+    // widens the dialog on that side.
+    int widest = 0;
+    for (QLabel* label : labels) widest = std::max(widest, label->fontMetrics().horizontalAdvance(label->text()) + 4);
+    if (const int grow = std::max(0, widest - 64); grow > 0) {
+        setFixedSize(338 + grow, 111);
+        for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) child->move(child->x() + grow, child->y());
+        for (QLabel* label : labels) label->setGeometry(0, label->y(), 64 + grow, label->height());
+    }
     setTabOrder(txtInstruction, txtString);
     setTabOrder(txtString, txtByte);
     setTabOrder(txtByte, cmdSearch);
@@ -158,20 +181,29 @@ TfrmAdresse::TfrmAdresse(QWidget* parent) : QDialog(parent) {
 }
 
 void TfrmAdresse::showEvent(QShowEvent* event) {
+    // The desktop's font may need more room than the dialog's 147 pixels for a
+    // caption: the dialog then grows to the left of the box.
+    const int needed = lblAdresse->fontMetrics().horizontalAdvance(lblAdresse->text()) + 4;
+    const int grow = std::max(0, needed - 95);
+    setFixedSize(147 + grow, 67);
+    lblAdresse->setGeometry(0, 12, 95 + grow, 16);
+    txtAdresse->move(100 + grow, 8);
+    cmdCancel->move(4 + grow, 40);
+    cmdOK->move(74 + grow, 40);
     QDialog::showEvent(event);
     txtAdresse->setFocus();
     txtAdresse->selectAll();
 }
 
 std::optional<std::string> tQtMemoryDialogs::AskSearch() {
-    if (!frmSearch || frmSearch->exec() != QDialog::Accepted) return std::nullopt;
+    if (!frmSearch || ExecOver(*frmSearch, Window) != QDialog::Accepted) return std::nullopt;
     return frmSearch->Boxes().ByteStream;
 }
 
 std::optional<uint16_t> tQtMemoryDialogs::AskLoadAddress(std::string_view caption) {
     if (!frmAdresse) return std::nullopt;
     frmAdresse->lblAdresse->setText(FromView(caption));
-    if (frmAdresse->exec() != QDialog::Accepted) return std::nullopt;
+    if (ExecOver(*frmAdresse, Window) != QDialog::Accepted) return std::nullopt;
     return static_cast<uint16_t>(HexToInt(frmAdresse->txtAdresse->text().toStdString()) & 0xFFFF);
 }
 
