@@ -1,5 +1,6 @@
 // kelvane: the desktop program. Decides the run mode from the command line, then
 // opens the console window, whose first activation starts the machine.
+#include <QAction>
 #include <QApplication>
 #include <QIcon>
 #include <iostream>
@@ -8,6 +9,7 @@
 
 #include "console/qt/frm_console.h"
 #include "console/qt/qt_host.h"
+#include "debugger/qt/frm_z80.h"
 #include "machine/rom_lookup.h"
 #include "machine/startup.h"
 
@@ -43,6 +45,13 @@ int main(int argc, char* argv[]) {
     tQtHost host;
     TfrmConsole console(host, options);
     for (const auto& problem : console.InitReport().Problems) std::cerr << "kelvane: " << problem << '\n';
+    // Created hidden; the console's debugger switch shows and hides it.
+    TfrmZ80 debugger(console.Machine());
+    console.SetDebuggerSwitch([&debugger](bool on) {
+        if (on) debugger.SwitchOn();
+        else debugger.SwitchOff();
+    });
+    debugger.OnCloseRequested = [&console] { console.mnuDebugger->trigger(); };
     console.show();
     return QApplication::exec();
 }

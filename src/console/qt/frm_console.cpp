@@ -341,8 +341,12 @@ void TfrmConsole::cmdDebugClick() {
         cmdDebug->setChecked(false);
         return;
     }
-    mnuDebugger->setChecked(cmdDebug->isChecked());
-    DebuggerSwitch(cmdDebug->isChecked());
+    // The button, the menu's check mark, the File menu and the status bar change together.
+    const bool on = cmdDebug->isChecked();
+    mnuDebugger->setChecked(on);
+    mnuLoad->setEnabled(!on);
+    DebuggerSwitch(on);
+    RepaintStatusBar();
 }
 
 void TfrmConsole::mnuDebuggerClick() {
@@ -359,6 +363,8 @@ void TfrmConsole::mnuKeyboardClick(QAction* item) {
 
 void TfrmConsole::mnuLoadClick() {
     tMachine& machine = MachineState;
+    // The debugger owns execution: no second loop starts beside its own.
+    if (machine.Control.DebuggerActive) return;
     machine.Memory.SetPaused(true);
     machine.Control.DebuggerActive = true;
     RepaintStatusBar();

@@ -1,0 +1,368 @@
+#include "debugger/qt/frm_z80.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QShortcut>
+#include <QStyle>
+#include <QValidator>
+
+#include "debugger/qt/listing_grid.h"
+
+namespace kelvane {
+namespace {
+
+// Typing and pasting pass one filter: hex digits only, upper-cased; anything
+// else refuses the whole input.
+class tRegisterValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int&) const override {
+        const auto filtered = FilterRegisterText(input.toStdString());
+        if (!filtered) return Invalid;
+        input = QString::fromStdString(*filtered);
+        return Acceptable;
+    }
+};
+
+QIcon DrawnGlyph(const std::function<void(QPainter&)>& draw) {
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    draw(painter);
+    return QIcon(pixmap);
+}
+
+// Our own glyphs where the style has none that fits.
+QIcon Glyph(tCommand command, QStyle* style) {
+    switch (command) {
+    case tCommand::Go: return style->standardIcon(QStyle::SP_MediaPlay);
+    case tCommand::Pause: return style->standardIcon(QStyle::SP_MediaPause);
+    case tCommand::StepOver:
+        return DrawnGlyph([](QPainter& p) {
+            p.setPen(QPen(QColor(0, 0, 160), 2));
+            p.drawArc(QRect(2, 3, 12, 10), 0, 180 * 16);
+            p.drawLine(14, 8, 11, 6);
+            p.drawLine(14, 8, 15, 5);
+            p.fillRect(QRect(1, 12, 14, 2), Qt::darkGray);
+        });
+    case tCommand::TraceInto:
+        return DrawnGlyph([](QPainter& p) {
+            p.setPen(QPen(QColor(0, 0, 160), 2));
+            p.drawLine(8, 1, 8, 11);
+            p.drawLine(8, 11, 5, 8);
+            p.drawLine(8, 11, 11, 8);
+            p.fillRect(QRect(1, 13, 14, 2), Qt::darkGray);
+        });
+    case tCommand::RunToCursor:
+        return DrawnGlyph([](QPainter& p) {
+            p.setPen(QPen(QColor(0, 120, 0), 2));
+            p.drawLine(1, 8, 10, 8);
+            p.drawLine(10, 8, 7, 5);
+            p.drawLine(10, 8, 7, 11);
+            p.fillRect(QRect(12, 2, 2, 12), Qt::black);
+        });
+    case tCommand::SetNext:
+        return DrawnGlyph([](QPainter& p) {
+            p.setPen(Qt::black);
+            p.setBrush(Qt::yellow);
+            const QPoint arrow[] = {{1, 5}, {8, 5}, {8, 2}, {14, 8}, {8, 14}, {8, 11}, {1, 11}};
+            p.drawPolygon(arrow, 7);
+        });
+    case tCommand::ToggleBreakpoint:
+        return DrawnGlyph([](QPainter& p) {
+            p.setPen(Qt::darkRed);
+            p.setBrush(Qt::red);
+            p.drawEllipse(QRect(3, 3, 10, 10));
+        });
+    case tCommand::Find: return style->standardIcon(QStyle::SP_FileDialogContentsView);
+    case tCommand::Load: return style->standardIcon(QStyle::SP_DialogOpenButton);
+    case tCommand::Save: return style->standardIcon(QStyle::SP_DialogSaveButton);
+    case tCommand::Edit:
+        return DrawnGlyph([](QPainter& p) {
+            p.setPen(QPen(QColor(120, 60, 0), 3));
+            p.drawLine(3, 13, 12, 4);
+            p.setPen(QPen(Qt::black, 1));
+            p.drawLine(2, 14, 4, 12);
+        });
+    case tCommand::Hex: return {};
+    }
+    return {};
+}
+
+QFont FixedFont(int points) {
+    QFont font(QStringLiteral("Courier New"), points);
+    font.setStyleHint(QFont::TypeWriter);
+    font.setFixedPitch(true);
+    return font;
+}
+
+} // namespace
+
+tFlagPanelWidget::tFlagPanelWidget(QWidget* parent, uint8_t mask) : QFrame(parent), Mask(mask) {
+    setFrameStyle(QFrame::Panel | QFrame::Raised);
+    setLineWidth(1);
+}
+
+bool tFlagPanelWidget::Inside(QPointF position) const {
+    return position.x() >= 0 && position.x() <= width() && position.y() >= 0 && position.y() <= height();
+}
+
+void tFlagPanelWidget::mousePressEvent(QMouseEvent*) {
+    setFrameShadow(QFrame::Sunken);
+    PressedMark = 1;
+}
+
+void tFlagPanelWidget::mouseMoveEvent(QMouseEvent* event) {
+    if (PressedMark == 1) setFrameShadow(Inside(event->position()) ? QFrame::Sunken : QFrame::Raised);
+}
+
+void tFlagPanelWidget::mouseReleaseEvent(QMouseEvent* event) {
+    setFrameShadow(QFrame::Raised);
+    const bool pressed = PressedMark == 1;
+    PressedMark = 0;
+    if (pressed && Inside(event->position()) && OnToggle) OnToggle(Mask);
+}
+
+TfrmZ80::TfrmZ80(tMachine& machine, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint), Core(machine) {
+    setWindowTitle(QStringLiteral("Z80"));
+    QFont uiFont = QApplication::font();
+    uiFont.setPointSize(8);
+    setFont(uiFont);
+    setFixedSize(NarrowWidth, ClientHeight);
+
+    CreateToolbar();
+
+    grdZ80 = new tListingGrid(Core, this);
+    grdZ80->setGeometry(2, 40, 279, 360);
+    grdZ80->OnMemoryChanged = [this] { MemoryChanged(); };
+
+    popHEX = new QMenu(this);
+    popHEX->addAction(QStringLiteral("Save block to disk..."))->setVisible(false);
+    popHEX->addAction(QStringLiteral("Set PC to address"))->setVisible(false);
+    ToggleMode = popHEX->addAction(QStringLiteral("Edit mode"));
+    ToggleMode->setCheckable(true);
+    connect(ToggleMode, &QAction::triggered, this, [this](bool on) { SetEditMode(on); });
+    grdZ80->Popup = popHEX;
+
+    CreateFlags();
+    CreateRegisters();
+
+    MemoryArea = new QFrame(this);
+    MemoryArea->setGeometry(382, 40, 522, 360);
+    static_cast<QFrame*>(MemoryArea)->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    MemoryArea->hide();
+
+    Core.View = this;
+    ButtonsChanged(Core.Buttons);
+}
+
+TfrmZ80::~TfrmZ80() { Core.View = nullptr; }
+
+void TfrmZ80::CreateToolbar() {
+    pnlNaviguation = new QWidget(this);
+    pnlNaviguation->setGeometry(0, 0, WideWidth, 37);
+    for (const tCommandInfo& info : Commands) {
+        auto* button = new QToolButton(pnlNaviguation);
+        button->setObjectName(QString::fromLatin1(info.Name));
+        const bool hex = info.Command == tCommand::Hex;
+        button->setGeometry(info.X, 6, hex ? 33 : 26, 26);
+        button->setFocusPolicy(hex ? Qt::NoFocus : Qt::TabFocus);
+        QString tip = QString::fromLatin1(info.Hint);
+        if (*info.Shortcut) tip += QStringLiteral(" (") + QString::fromLatin1(info.Shortcut) + QLatin1Char(')');
+        if (info.Command == tCommand::Pause) tip = QStringLiteral("Pause (Shift+F5, Ctrl+Break)");
+        button->setToolTip(tip);
+        if (hex) {
+            button->setText(QStringLiteral("HEX"));
+            button->setCheckable(true);
+            connect(button, &QToolButton::toggled, this, [this](bool down) { SetHexView(down); });
+        } else {
+            button->setIcon(Glyph(info.Command, style()));
+            button->setAutoRaise(true);
+            // Run commands process events while they run: start them once the
+            // click has been delivered completely.
+            connect(button, &QToolButton::clicked, this, [this, c = info.Command] { RunCommand(c); },
+                    Qt::QueuedConnection);
+        }
+        Buttons[static_cast<size_t>(info.Command)] = button;
+        if (*info.Shortcut) {
+            auto* shortcut = new QShortcut(QKeySequence(QString::fromLatin1(info.Shortcut)), this);
+            connect(shortcut, &QShortcut::activated, this, [this, c = info.Command] { RunCommand(c); },
+                    Qt::QueuedConnection);
+            Shortcuts[static_cast<size_t>(info.Command)] = shortcut;
+        }
+    }
+    auto* ctrlBreak = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Pause), this);
+    connect(ctrlBreak, &QShortcut::activated, this, [this] { RunCommand(tCommand::Pause); });
+
+    cboOperation = new QComboBox(pnlNaviguation);
+    cboOperation->setGeometry(384, 8, 93, 22);
+    cboOperation->addItems({QStringLiteral("Count"), QStringLiteral("Add")});
+    cboOperation->setEnabled(false);
+    txtCompteur = new QLineEdit(pnlNaviguation);
+    txtCompteur->setGeometry(484, 8, 115, 22);
+    txtCompteur->setReadOnly(true);
+    txtCompteur->setEnabled(false);
+}
+
+void TfrmZ80::CreateFlags() {
+    pnlFlags = new QFrame(this);
+    pnlFlags->setGeometry(285, 41, 93, 45);
+    static_cast<QFrame*>(pnlFlags)->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    for (size_t i = 0; i < FlagPanels.size(); ++i) {
+        const tFlagPanel& flag = FlagPanels[i];
+        auto* label = new QLabel(QString::fromLatin1(flag.Label), pnlFlags);
+        label->setGeometry(flag.LabelX - 1, 3, 12, 14);
+        auto* panel = new tFlagPanelWidget(pnlFlags, flag.Mask);
+        panel->setObjectName(QString::fromLatin1(flag.Name));
+        panel->setGeometry(flag.PanelX, 18, 13, 21);
+        auto* caption = new QLabel(QStringLiteral("0"), panel);
+        caption->setObjectName(QStringLiteral("caption"));
+        caption->setGeometry(1, 1, 11, 19);
+        caption->setAlignment(Qt::AlignCenter);
+        caption->setFont(FixedFont(9));
+        caption->setAttribute(Qt::WA_TransparentForMouseEvents);
+        panel->OnToggle = [this](uint8_t mask) { Core.FlagClicked(mask); };
+        FlagPanelWidgets[i] = panel;
+    }
+}
+
+void TfrmZ80::CreateRegisters() {
+    pnlRegisters = new QFrame(this);
+    pnlRegisters->setGeometry(285, 86, 93, 314);
+    static_cast<QFrame*>(pnlRegisters)->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    QWidget* previous = nullptr;
+    for (size_t i = 0; i < RegisterBoxes.size(); ++i) {
+        const tRegisterBox& spec = kelvane::RegisterBoxes[i];
+        auto* label = new QLabel(QString::fromLatin1(spec.Label), pnlRegisters);
+        const int labelWidth = spec.Digits == 4 ? 20 : 16;
+        label->setGeometry(spec.X - labelWidth - 1, spec.Y, labelWidth, 23);
+        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        auto* box = new QLineEdit(pnlRegisters);
+        box->setObjectName(QString::fromLatin1(spec.Name));
+        box->setGeometry(spec.X, spec.Y, spec.Digits == 4 ? 54 : 24, 23);
+        box->setMaxLength(spec.Digits);
+        box->setFont(FixedFont(9));
+        box->setTextMargins(0, 0, 0, 0);
+        box->setValidator(new tRegisterValidator(box));
+        box->setText(QString(spec.Digits, QLatin1Char('0')));
+        box->installEventFilter(this);
+        const int index = static_cast<int>(i);
+        connect(box, &QLineEdit::textEdited, this,
+                [this, index](const QString& text) { Core.Registers.Edited(index, text.toStdString()); });
+        if (previous) setTabOrder(previous, box);
+        previous = box;
+        RegisterBoxes[i] = box;
+    }
+}
+
+bool TfrmZ80::eventFilter(QObject* watched, QEvent* event) {
+    const auto found = std::find(RegisterBoxes.begin(), RegisterBoxes.end(), watched);
+    if (found != RegisterBoxes.end()) {
+        const int index = static_cast<int>(found - RegisterBoxes.begin());
+        if (event->type() == QEvent::FocusOut) Core.RegisterBoxLeft(index);
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                // Enter moves on as Tab does; leaving the box writes it back.
+                focusNextChild();
+                return true;
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TfrmZ80::ShowRegisters() {
+    for (size_t i = 0; i < RegisterBoxes.size(); ++i) {
+        const QString text = QString::fromStdString(Core.Registers.Texts[i]);
+        if (RegisterBoxes[i]->text() != text) RegisterBoxes[i]->setText(text);
+    }
+    const uint8_t f = Core.Machine.Cpu.F();
+    for (tFlagPanelWidget* panel : FlagPanelWidgets)
+        panel->findChild<QLabel*>(QStringLiteral("caption"))->setText((f & panel->Mask) ? QStringLiteral("1")
+                                                                                        : QStringLiteral("0"));
+}
+
+void TfrmZ80::ListingChanged() { grdZ80->Changed(); }
+
+void TfrmZ80::ButtonsChanged(tCommandSet enabled) {
+    for (const tCommandInfo& info : Commands) {
+        const bool on = enabled.Has(info.Command);
+        Buttons[static_cast<size_t>(info.Command)]->setEnabled(on);
+        if (QShortcut* shortcut = Shortcuts[static_cast<size_t>(info.Command)]) shortcut->setEnabled(on);
+    }
+}
+
+void TfrmZ80::FocusStepOver() {
+    QToolButton* button = Button(tCommand::StepOver);
+    button->setEnabled(true);
+    button->setFocus(Qt::OtherFocusReason);
+}
+
+void TfrmZ80::MemoryChanged() {
+    if (MemoryArea->isVisible()) MemoryArea->update();
+}
+
+void TfrmZ80::RunCommand(tCommand command) {
+    // Keys and queued clicks may arrive for a button that has been disabled since.
+    if (!Core.Buttons.Has(command) && command != tCommand::Pause) return;
+    switch (command) {
+    case tCommand::Go: Core.Go(); break;
+    case tCommand::Pause: Core.Pause(); break;
+    case tCommand::StepOver: Core.StepOver(); break;
+    case tCommand::TraceInto: Core.TraceInto(); break;
+    case tCommand::RunToCursor: Core.RunToCursor(); break;
+    case tCommand::SetNext: Core.SetNextInstruction(); break;
+    case tCommand::ToggleBreakpoint: Core.ToggleBreakpoint(); break;
+    case tCommand::Edit: ToggleMode->trigger(); break;
+    case tCommand::Hex: Button(tCommand::Hex)->toggle(); break;
+    case tCommand::Find:
+    case tCommand::Load:
+    case tCommand::Save: break;
+    }
+    if (Core.LastRunEnd() == tRunEnd::Quit && Core.Machine.Control.QuitRequested) QCoreApplication::quit();
+}
+
+void TfrmZ80::SetEditMode(bool on) {
+    ToggleMode->setChecked(on);
+    Core.SetEditMode(on);
+    grdZ80->EditModeChanged();
+}
+
+void TfrmZ80::SetHexView(bool wide) {
+    setFixedSize(wide ? WideWidth : NarrowWidth, ClientHeight);
+    MemoryArea->setVisible(wide);
+}
+
+void TfrmZ80::SwitchOn() {
+    Core.SwitchOn();
+    show();
+    raise();
+    activateWindow();
+    Core.Activated();
+}
+
+bool TfrmZ80::SwitchOff() {
+    hide();
+    return Core.SwitchOff();
+}
+
+bool TfrmZ80::event(QEvent* event) {
+    if (event->type() == QEvent::WindowActivate && Core.Machine.Control.DebuggerActive) Core.Activated();
+    return QWidget::event(event);
+}
+
+void TfrmZ80::closeEvent(QCloseEvent* event) {
+    // The window is shown and hidden only by the debugger switch.
+    event->ignore();
+    if (OnCloseRequested) OnCloseRequested();
+}
+
+} // namespace kelvane

@@ -1,0 +1,103 @@
+#pragma once
+// The debugger window "Z80": toolbar, listing, flag panels and register boxes.
+// It forwards the user's actions to tDebugger and shows what it holds.
+#include <QFrame>
+#include <QLineEdit>
+#include <QToolButton>
+#include <QWidget>
+#include <array>
+#include <functional>
+
+#include "debugger/debugger.h"
+#include "debugger/registers.h"
+#include "debugger/toolbar.h"
+
+class QComboBox;
+class QMenu;
+class QAction;
+class QShortcut;
+
+namespace kelvane {
+
+class tListingGrid;
+
+// A flag panel: press, drag off and back, release inside to flip the flag.
+class tFlagPanelWidget : public QFrame {
+    Q_OBJECT
+public:
+    tFlagPanelWidget(QWidget* parent, uint8_t mask);
+    const uint8_t Mask;
+    std::function<void(uint8_t mask)> OnToggle;
+    int PressedMark = 0;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    bool Inside(QPointF position) const;
+};
+
+class TfrmZ80 : public QWidget, public tDebuggerView {
+    Q_OBJECT
+public:
+    explicit TfrmZ80(tMachine& machine, QWidget* parent = nullptr);
+    ~TfrmZ80() override;
+
+    static constexpr int NarrowWidth = 386;
+    static constexpr int WideWidth = 910;
+    static constexpr int ClientHeight = 402;
+
+    tDebugger& Debugger() { return Core; }
+
+    // The console's debugger switch: on shows the window and hands execution to
+    // the debugger; off hides it and runs the console loop from inside the
+    // call. Returns true when the program is closing.
+    void SwitchOn();
+    bool SwitchOff();
+    // The window manager asked to close the window: works as the switch.
+    std::function<void()> OnCloseRequested;
+
+    // Runs a toolbar command as its button does.
+    void RunCommand(tCommand command);
+    QToolButton* Button(tCommand command) const { return Buttons[static_cast<size_t>(command)]; }
+
+    // tDebuggerView
+    void ShowRegisters() override;
+    void ListingChanged() override;
+    void ButtonsChanged(tCommandSet enabled) override;
+    void FocusStepOver() override;
+    void MemoryChanged() override;
+
+    // The controls, named as the window's design names them.
+    QWidget* pnlNaviguation = nullptr;
+    QComboBox* cboOperation = nullptr;
+    QLineEdit* txtCompteur = nullptr;
+    tListingGrid* grdZ80 = nullptr;
+    QWidget* pnlFlags = nullptr;
+    QWidget* pnlRegisters = nullptr;
+    QWidget* MemoryArea = nullptr; // the hex and ASCII views' place
+    std::array<QLineEdit*, RegisterBoxCount> RegisterBoxes{};
+    std::array<tFlagPanelWidget*, FlagPanelCount> FlagPanelWidgets{};
+    QMenu* popHEX = nullptr;
+    QAction* ToggleMode = nullptr; // "Edit mode"
+
+protected:
+    bool event(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void CreateToolbar();
+    void CreateRegisters();
+    void CreateFlags();
+    void SetEditMode(bool on);
+    void SetHexView(bool wide);
+
+    tDebugger Core;
+    std::array<QToolButton*, CommandCount> Buttons{};
+    std::array<QShortcut*, CommandCount> Shortcuts{};
+};
+
+} // namespace kelvane
