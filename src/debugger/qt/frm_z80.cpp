@@ -270,7 +270,8 @@ bool TfrmZ80::eventFilter(QObject* watched, QEvent* event) {
         if (event->type() == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent*>(event)->key();
             if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                // Enter moves on as Tab does; leaving the box writes it back.
+                // Enter moves on as Tab does and writes the box back.
+                Core.RegisterBoxLeft(index);
                 focusNextChild();
                 return true;
             }
