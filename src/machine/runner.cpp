@@ -105,6 +105,9 @@ int tRunner::Do(const tAction& action) {
     case tActionKind::Speed:
         Speed = action.Number;
         return ExitSuccess;
+    case tActionKind::Break: return RunToMarker(action.Address, BreakCursor, "--break");
+    case tActionKind::Trace: return Trace(action.Count);
+    case tActionKind::StepOver: return StepOver();
     }
     return ExitSuccess;
 }
@@ -278,6 +281,46 @@ int tRunner::PrintAssembly(const tAction& action) {
         return ExitSuccess;
     }
     Out << hex << '\n';
+    return ExitSuccess;
+}
+
+// A single step, or a run until a marker; false when the --timeout passed first.
+bool tRunner::DebugRun(bool singleStep) {
+    auto& control = TheMachine.Control;
+    Stop = tStop::Cycles;
+    StopCycles = EmulatedCycles() + static_cast<int64_t>(UntilTimeout * CyclesPerSecond);
+    RestartThrottle();
+    control.DebuggerActive = true;
+    TheMachine.Memory.SetPaused(singleStep);
+    const tStopReport report = RunUntilStop(TheMachine.Cpu, BreakFlags);
+    control.DebuggerActive = false;
+    TheMachine.Memory.SetPaused(false);
+    control.QuitRequested = false;
+    return report.End != tRunEnd::Quit;
+}
+
+int tRunner::RunToMarker(uint16_t address, uint32_t marker, std::string_view option) {
+    BreakFlags.Set(address, marker);
+    if (DebugRun(false)) return ExitSuccess;
+    BreakFlags.Clear(address, marker); // no stale marker for a later action
+    Err << "kelvane-run: " << option << ": PC did not reach " << HexWord(address) << " within "
+        << FormatSeconds(UntilTimeout) << " emulated seconds (PC is " << HexWord(TheMachine.Cpu.PC) << ")\n";
+    return ExitActionFailed;
+}
+
+int tRunner::Trace(uint32_t count) {
+    for (uint32_t i = 0; i < count; ++i) {
+        PrintDisassembly(TheMachine.Cpu.PC, 1);
+        DebugRun(true);
+    }
+    PrintRegisters();
+    return ExitSuccess;
+}
+
+int tRunner::StepOver() {
+    const tStepOver step = StepOverTarget(TheMachine.Memory, TheMachine.Cpu.PC);
+    if (step.Over) return RunToMarker(step.Next, BreakStepOver, "--step-over");
+    DebugRun(true);
     return ExitSuccess;
 }
 

@@ -15,6 +15,7 @@
 #include "machine/key_typist.h"
 #include "machine/machine.h"
 #include "machine/runner_options.h"
+#include "z80/debug_run.h"
 
 namespace kelvane {
 
@@ -73,6 +74,11 @@ private:
     void PrintDump(uint16_t address, uint32_t length);
     int PrintDisassembly(uint16_t address, uint32_t count);
     int PrintAssembly(const tAction& action);
+    // The debugger's run control: single steps, or runs to a marker.
+    bool DebugRun(bool singleStep);
+    int RunToMarker(uint16_t address, uint32_t marker, std::string_view option);
+    int Trace(uint32_t count);
+    int StepOver();
 
     std::ostream& Out;
     std::ostream& Err;
@@ -91,6 +97,7 @@ private:
     double ThrottleStartSeconds = 0;
     int64_t ThrottleStartCycles = 0;
 
+    tBreakFlags BreakFlags;
     std::optional<std::string> TapeOut, TapeIn;
     bool AnyFailure = false;
     bool TapeUnreadable = false;

@@ -166,7 +166,27 @@ tResult AsmValue(tActionKind kind, std::string_view option, std::string_view val
     return action;
 }
 
-constexpr std::array<tOptionRule, 14> OptionRules{{
+tResult BreakValue(tActionKind kind, std::string_view option, std::string_view value) {
+    const auto address = ParseHexAddress(value);
+    if (!address) return Needs(option, "a hexadecimal address", value);
+    tAction action = MakeAction(kind);
+    action.Address = *address;
+    action.HasAddress = true;
+    return action;
+}
+
+// Each traced instruction prints a line; a million is more than anyone reads.
+constexpr uint32_t MaxTrace = 1000000;
+
+tResult TraceValue(tActionKind kind, std::string_view option, std::string_view value) {
+    const auto count = ParseDecimal(value, MaxTrace);
+    if (!count || *count == 0) return Needs(option, "a decimal count from 1 to 1000000", value);
+    tAction action = MakeAction(kind);
+    action.Count = *count;
+    return action;
+}
+
+constexpr std::array<tOptionRule, 17> OptionRules{{
     {"--load", tActionKind::Load, FileValue, true},
     {"--mem", tActionKind::Mem, FileAtAddressValue, true},
     {"--type", tActionKind::Type, TypedTextValue, true},
@@ -181,6 +201,9 @@ constexpr std::array<tOptionRule, 14> OptionRules{{
     {"--disasm", tActionKind::Disasm, DisasmValue, true},
     {"--asm", tActionKind::Asm, AsmValue, true},
     {"--speed", tActionKind::Speed, SpeedValue, false},
+    {"--break", tActionKind::Break, BreakValue, true},
+    {"--trace", tActionKind::Trace, TraceValue, true},
+    {"--step-over", tActionKind::StepOver, nullptr, true},
 }};
 
 } // namespace
@@ -271,10 +294,23 @@ Running (emulated time: one second is 1,769,912 clock cycles):
                         lines are searched without their trailing blanks, and
                         \n in TEXT matches a line break ('READY\n>'), \\ a
                         backslash
-  --timeout N           emulated seconds the following --until actions wait at
-                        most (default 30)
+  --timeout N           emulated seconds the following --until, --break and
+                        --step-over actions wait at most (default 30)
   --speed N             hold N times the real machine's speed, N 0.001 or more
                         (default: as fast as possible)
+
+Debugging (the debugger's run control, without its window):
+  --break ADDR          run until PC reaches hexadecimal ADDR (the instruction
+                        there has not run yet); the first instruction always
+                        runs, so a PC already at ADDR runs until it comes back;
+                        exit with status 1 if the timeout passes first
+  --trace N             execute N instructions (decimal), printing for each,
+                        before it runs, its address, bytes and text as --disasm
+                        does; then the registers as --regs does
+  --step-over           one "Step over": a CALL, CALL cc, RST or LDIR at PC runs
+                        until the instruction after it is reached (status 1 if
+                        the timeout passes first); any other instruction is
+                        executed alone
 
 Cassette (the ROM's CSAVE and CLOAD):
   --tape-out FILE       answer the cassette save dialog with FILE
@@ -300,8 +336,8 @@ Output (standard output):
   --version             show the version
 
 Exit status: 0 when every action succeeded, 1 when an action failed (an
---until timed out, an --asm text did not assemble, a cassette file could not
-be written), 2 for a usage error or a file that cannot be read (a --tape-in
+--until, --break or --step-over timed out, an --asm text did not assemble, a
+cassette file could not be written), 2 for a usage error or a file that cannot be read (a --tape-in
 file included). After a cassette failure the machine runs on and the
 remaining actions are still carried out.
 
@@ -309,6 +345,7 @@ Examples:
   kelvane-run --until 'MEMORY SIZE?' --type '\n' --until '>' \
               --type 'PRINT 6*7\n' --until ' 42' --screen
   kelvane-run --load game.cmd --seconds 10 --screen --regs
+  kelvane-run --load game.cmd --break 6000 --trace 20 --step-over --regs
   kelvane-run --until 'MEMORY SIZE?' --type '\n' --until '>' --tape-out prog.bas \
               --type '10 PRINT "HI"\n' --type 'CSAVE "A"\n' --until 'CSAVE "A"\nREADY'
 )";
