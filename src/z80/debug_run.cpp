@@ -45,9 +45,11 @@ tStopReport RunUntilStop(tZ80& cpu, tBreakFlags& flags) {
         }
         while (!memory.ResetRequest && !cpu.Halted && !StopTest(cpu, flags)) {
             cpu.StepInstruction();
+            // Pause, the switch and quit are set only by commands, which run in
+            // the hand-overs: inside a batch the one indexed read of the stop
+            // flags and the HALT's yield are all there is to test.
             const int32_t delays = control.DelayCount;
-            for (int32_t n = CountedBatchInstructions(control);
-                 n > 0 && !memory.YieldRequest && control.DebuggerActive && !memory.Paused() && table[cpu.PC] == 0;
+            for (int32_t n = CountedBatchInstructions(control); n > 0 && !memory.YieldRequest && table[cpu.PC] == 0;
                  --n) {
                 cpu.StepInstruction();
                 for (int32_t i = 0; i < delays; ++i) cpu.Delay();
