@@ -209,6 +209,7 @@ TEST_F(DebuggerWindow, StatusBarDoubleClickTogglesTheDebugger) {
 } // namespace kelvane
 
 int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
