@@ -11,28 +11,12 @@
 
 #include "debugger/debugger.h"
 #include "machine/machine.h"
+#include "z80/step_host.h"
 
 namespace kelvane::testing {
 
-class tStepHost : public tHost {
-public:
-    std::function<void(int)> OnHandOver; // given the 1-based number of the hand-over
-    std::function<void(int)> OnWait;
-    int HandOvers = 0;
-    int Waits = 0;
-    void HandOver() override {
-        ++HandOvers;
-        if (OnHandOver) OnHandOver(HandOvers);
-    }
-    void WaitForEvent() override {
-        ++Waits;
-        if (OnWait) OnWait(Waits);
-    }
-    std::optional<std::string> ChooseSaveFile(const tFileDialogRequest&) override { return {}; }
-    std::optional<std::string> ChooseOpenFile(const tFileDialogRequest&) override { return {}; }
-    void ReportError(std::string_view) override {}
-    double NowSeconds() override { return 0; }
-};
+// The processor tests' host: hand-overs and waits count and run test steps.
+using tStepHost = kelvane::tScriptedHost;
 
 class tRecordingView : public tDebuggerView {
 public:

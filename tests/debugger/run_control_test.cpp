@@ -255,7 +255,7 @@ TEST_F(RunControl, PauseDuringARunStopsAfterItsHandOverWithViewsRefreshed) {
 TEST_F(RunControl, AHaltedRunWaitsForEventsAndStaysResponsive) {
     Poke(0x8000, {0x76});
     Cpu.PC = 0x8000;
-    Host.OnWait = [&](int n) {
+    Host.OnWaitForEvent = [&](int n) {
         if (n == 3) Debugger.Pause();
     };
     Debugger.Go();

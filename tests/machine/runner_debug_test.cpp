@@ -2,20 +2,14 @@
 // the ROM image, so that it starts at 0000h.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <string>
 #include <vector>
 
-#include "temp_dir.h"
+#include "runner_process.h"
 
 using namespace kelvane::testing;
 
 namespace {
-
-const std::string Program = KELVANE_BINARY_DIR "/src/app/kelvane-run";
 
 // A main program that calls a routine and then loops.
 const std::vector<uint8_t> CallingRom{
@@ -29,40 +23,18 @@ const std::vector<uint8_t> CallingRom{
     0xC9, // 0011 RET
 };
 
-struct tOutcome {
-    int Status = -1;
-    std::string Out, Err;
-};
-
 struct RunnerDebugging : ::testing::Test {
     tTempDir dir;
     std::string Rom;
 
     void SetUp() override {
-        ASSERT_EQ(::access(Program.c_str(), X_OK), 0) << Program << " is not built";
+        ASSERT_EQ(::access(RunnerPath.c_str(), X_OK), 0) << RunnerPath << " is not built";
         Rom = dir.Write("calling.rom", CallingRom).string();
     }
 
     tOutcome Run(std::vector<std::string> arguments) {
         arguments.insert(arguments.begin(), {"--rom", Rom});
-        const auto outFile = dir / "stdout", errFile = dir / "stderr";
-        const pid_t child = ::fork();
-        if (child == 0) {
-            ::dup2(::open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 1);
-            ::dup2(::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600), 2);
-            std::vector<char*> argv{const_cast<char*>(Program.c_str())};
-            for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-            argv.push_back(nullptr);
-            ::execv(Program.c_str(), argv.data());
-            ::_exit(127);
-        }
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        const auto text = [](const std::filesystem::path& file) {
-            const auto bytes = tTempDir::Read(file);
-            return std::string(bytes.begin(), bytes.end());
-        };
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, text(outFile), text(errFile)};
+        return RunRunner(dir, arguments);
     }
 };
 

@@ -53,6 +53,13 @@ void tListingGrid::resizeEvent(QResizeEvent*) {
 }
 
 void tListingGrid::Changed() {
+    // A run, a new PC or a rebuilt cache may have moved the selection: the
+    // editor then takes the row now selected.
+    const tListing& listing = Debugger.Listing;
+    const tListingEditor& editor = Debugger.Editor;
+    if (editor.EditMode() && !listing.AddrLines.empty() &&
+        (listing.SelectedRow != editor.EditRow || Debugger.Listing.RowAddress(listing.SelectedRow) != editor.BackupAddress))
+        BeginEdit();
     PlaceEditor();
     update();
 }
