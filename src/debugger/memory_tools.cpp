@@ -75,12 +75,7 @@ void tMemoryTools::Load() {
     Debugger.CommitRegisters();
     LoadLowest = 0xFFFF;
     LoadHighest = 0;
-    tFileDialogRequest request;
-    request.Title = LoadDialogTitle;
-    request.Filter = LoadDialogFilter;
-    request.FilterIndex = 3;
-    request.FileName = LastLoadFile;
-    const std::optional<std::string> chosen = Dialogs.ChooseLoadFile(request);
+    const std::optional<std::string> chosen = Dialogs.ChooseLoadFile(LoadIntoMemoryRequest(LastLoadFile));
     const std::string name{chosen ? TrimBlanks(*chosen) : std::string_view{}};
     if (!name.empty()) {
         LastLoadFile = name;

@@ -18,9 +18,6 @@
 
 namespace kelvane {
 
-inline constexpr const char* LoadDialogTitle = " Load Into Memory";
-inline constexpr const char* LoadDialogFilter =
-    "All files (*.*)|*.*|Memory Image (*.mem)|*.mem|Disk Program (*.cmd, *.trs)|*.cmd;*.trs";
 inline constexpr const char* SaveBlockTitle = " Save Block To Disk";
 inline constexpr const char* SaveBlockFilter = "Memory Image (*.mem)|*.mem";
 inline constexpr const char* LoadAddressCaption = "Adresse de lecture";

@@ -17,6 +17,7 @@
 #include "console/qt/qt_host.h"
 #include "console/qt/qt_keys.h"
 #include "console/screen_geometry.h"
+#include "machine/loader.h"
 
 namespace kelvane {
 namespace {
@@ -28,10 +29,6 @@ constexpr double ScreenFlushPeriod = 1.0 / 60;
 constexpr tColour ConsoleFontColour = ColourWhite;
 // The screen saver's demonstrations run at this multiple of the real speed.
 constexpr int SaverTargetSpeed = 5;
-
-const char* const LoadTitle = " Load Into Memory";
-const char* const LoadFilter =
-    "All files (*.*)|*.*|Memory Image (*.mem)|*.mem|Disk Program (*.cmd, *.trs)|*.cmd;*.trs";
 
 QColor ToQColor(tColour colour) { return QColor::fromRgb(0xFF000000u | colour); }
 
@@ -369,12 +366,7 @@ void TfrmConsole::mnuLoadClick() {
     machine.Control.DebuggerActive = true;
     RepaintStatusBar();
 
-    tFileDialogRequest request;
-    request.Title = LoadTitle;
-    request.Filter = LoadFilter;
-    request.FilterIndex = 3;
-    request.FileName = LastProgramFile;
-    const std::optional<std::string> chosen = Host.ChooseOpenFile(request);
+    const std::optional<std::string> chosen = Host.ChooseOpenFile(LoadIntoMemoryRequest(LastProgramFile));
     if (SetLoadAddressCaption) SetLoadAddressCaption("Adresse de lecture");
     machine.Memory.SetPaused(false);
     machine.Control.DebuggerActive = false;

@@ -10,19 +10,10 @@
 #include <array>
 
 #include "common/strings.h"
+#include "debugger/qt/upper_case_validator.h"
 
 namespace kelvane {
 namespace {
-
-// Everything typed or pasted is held in capitals.
-class tUpperCase : public QValidator {
-public:
-    using QValidator::QValidator;
-    State validate(QString& input, int&) const override {
-        input = input.toUpper();
-        return Acceptable;
-    }
-};
 
 // Hexadecimal digits only, so that no typo can make an address of -1 digits.
 class tAddressValidator : public QValidator {
@@ -84,14 +75,14 @@ TfrmSearch::TfrmSearch(const tDisassZ80& assembler, QWidget* parent) : QDialog(p
     txtInstruction = new QLineEdit(this);
     txtInstruction->setObjectName(QStringLiteral("txtInstruction"));
     txtInstruction->setGeometry(68, 8, 105, 21);
-    txtInstruction->setValidator(new tUpperCase(txtInstruction));
+    txtInstruction->setValidator(new tUpperCaseValidator(txtInstruction));
     txtString = new QLineEdit(this);
     txtString->setObjectName(QStringLiteral("txtString"));
     txtString->setGeometry(68, 32, 265, 21);
     txtByte = new QLineEdit(this);
     txtByte->setObjectName(QStringLiteral("txtByte"));
     txtByte->setGeometry(68, 56, 265, 21);
-    txtByte->setValidator(new tUpperCase(txtByte));
+    txtByte->setValidator(new tUpperCaseValidator(txtByte));
     cmdSearch = Button(QStringLiteral("Search"), this, {266, 84, 67, 23});
     cmdSearch->setObjectName(QStringLiteral("cmdSearch"));
     cmdSearch->setDefault(true);
