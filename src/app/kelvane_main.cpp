@@ -3,16 +3,21 @@
 #include <QAction>
 #include <QApplication>
 #include <QIcon>
+#include <QMessageBox>
+#include <unistd.h>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "console/qt/frm_console.h"
 #include "console/qt/qt_host.h"
+#include "common/strings.h"
 #include "debugger/qt/frm_z80.h"
 #include "debugger/qt/memory_dialogs.h"
+#include "machine/loader.h"
 #include "machine/rom_lookup.h"
 #include "machine/startup.h"
+#include "printer/qt/frm_printer.h"
 
 int main(int argc, char* argv[]) {
     using namespace kelvane;
@@ -20,8 +25,23 @@ int main(int argc, char* argv[]) {
     tSingleInstanceLock lock; // held until the program ends
     const tStartupGate gate = PassStartupGate(parameters, lock, ProcessEnvironment());
     if (!gate.Message.empty()) std::cerr << gate.Message << '\n';
+    if (gate.ShowVersion) std::cout << "kelvane " << KELVANE_VERSION << '\n';
+    if (gate.ShowUsage) {
+        const std::string usage =
+            UsageText(RomSearchPath(ProgramDirectory(argc > 0 ? argv[0] : ""), ProcessEnvironment()));
+        (gate.ExitStatus == 0 ? std::cout : std::cerr) << usage;
+    }
+    if (GateMessageNeedsWindow(gate, isatty(STDERR_FILENO) != 0)) {
+        QApplication application(argc, argv);
+        QMessageBox::warning(nullptr, QStringLiteral("Kelvane"), QString::fromStdString(gate.Message));
+    }
     if (gate.EndNow) return gate.ExitStatus;
     const tStartup& startup = gate.Startup;
+    // The window reports it too, once it is up; the machine then starts as without it.
+    if (startup.Mode == tRunMode::Normal && !TrimBlanks(startup.ProgramFile).empty()) {
+        if (const std::string problem = ProgramFileProblem(startup.ProgramFile); !problem.empty())
+            std::cerr << "kelvane: " << problem << '\n';
+    }
 
     switch (startup.Mode) {
     case tRunMode::PasswordChange:
@@ -59,6 +79,8 @@ int main(int argc, char* argv[]) {
         else debugger.SwitchOff();
     });
     debugger.OnCloseRequested = [&console] { console.mnuDebugger->trigger(); };
+    TfrmPrinter printer(host, console.Machine().Memory); // hidden until asked for or printed on
+    console.SetPrinterShow([&printer] { printer.ShowFromMenu(); });
     console.show();
     return QApplication::exec();
 }

@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <map>
+#include <set>
 
 #include "console/keyboard_mapping.h"
 #include "console/speed_regulator.h"
@@ -39,8 +41,18 @@ public:
 
     explicit tKeyEventQueue(tKeyboardMapping& mapping) : Mapping(mapping) {}
 
-    void KeyDown(const tHostKeyEvent& event, int64_t machineCycles);
+    // The machine has neither Alt nor Ctrl: those keys, and any key pressed while
+    // one of them is held, belong to the desktop (menus, shortcuts). Returns false
+    // for such a key; its release is dropped too.
+    bool KeyDown(const tHostKeyEvent& event, int64_t machineCycles);
     void KeyUp(const tHostKeyEvent& event, int64_t machineCycles);
+    // The window lost the keyboard: keys released elsewhere send no release here,
+    // so nothing may stay held, and nothing typed before may still arrive.
+    void LoseKeys();
+
+    // No desktop repeats a key sooner than this after its press. A release and
+    // press the host takes for its auto-repeat that come sooner are a real tap.
+    static constexpr uint32_t MinRepeatDelayMs = 100;
     // Passes on the waiting events whose time has come.
     void Deliver(int64_t machineCycles);
     // Passes on every waiting event now.
@@ -54,11 +66,19 @@ private:
         bool Down = false;
     };
     void Add(const tHostKeyEvent& event, bool down, int64_t machineCycles);
+    // Whether an event the host calls auto-repeat is one: only while the key is
+    // held since a real press. Updates what is held.
+    bool IsRepeat(const tHostKeyEvent& event, bool down);
     bool Due(const tWaitingEvent& waiting, int64_t machineCycles) const;
     void Pass(const tWaitingEvent& waiting, int64_t machineCycles);
 
     tKeyboardMapping& Mapping;
     std::deque<tWaitingEvent> Waiting;
+    // Keys held since a real press, with the time of that press; and keys left to
+    // the desktop. Both by KeyIdentity.
+    std::map<uint32_t, uint32_t> HeldSince;
+    std::set<uint32_t> Tapped; // released by a tap, the host's repeat press still to come
+    std::set<uint32_t> DesktopKeys;
     bool AnyPress = false, AnyRelease = false;
     int64_t LastPress = 0;   // machine time of the last press passed on
     int64_t LastRelease = 0; // machine time of the last release passed on

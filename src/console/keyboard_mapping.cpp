@@ -183,6 +183,12 @@ void tKeyboardMapping::FormKeyUp(tKeyCode key) {
         Keyboard.ReleaseAllKeys(); // a release nobody pressed: start from a clean matrix
 }
 
+void tKeyboardMapping::ReleaseAllKeys() {
+    tNoYieldScope scope(NoYield);
+    Keyboard.ReleaseAllKeys();
+    PressedCodes.fill(0);
+}
+
 void tKeyboardMapping::HostKeyDown(const tHostKeyEvent& event) {
     if (event.AutoRepeat) return;
     const tKeyCode key = KeyboardMode == HostLayoutMode ? event.LayoutCode : event.PositionCode;

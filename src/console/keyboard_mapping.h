@@ -40,7 +40,9 @@ struct tHostKeyEvent {
     tKeyCode PositionCode = vk::Unknown;   // the key code of the key's position
     tKeyCode LayoutCode = vk::Unknown;     // the key code as the host's layout names the key
     int Character = -1;                    // the character typed (0..255), -1 for none
-    bool AutoRepeat = false;
+    bool AutoRepeat = false;               // the host took it for its auto-repeat
+    bool DesktopModifier = false;          // Alt or Ctrl was held
+    uint32_t TimeMs = 0;                   // the host's time stamp, in milliseconds
 };
 
 class tKeyboardMapping {
@@ -63,6 +65,8 @@ public:
     // say about the key by then. Auto-repeat is ignored: a held key stays held.
     void HostKeyDown(const tHostKeyEvent& event);
     void HostKeyUp(const tHostKeyEvent& event);
+    // No key is down, and no press is remembered for a later release.
+    void ReleaseAllKeys();
 
     tKeyboardState& Keyboard;
 

@@ -18,11 +18,19 @@ bool tSpeedRegulator::MeasureSpeed(int32_t cycles, double seconds, int32_t& spee
 
 tSpeedRegulator::tStepResult tSpeedRegulator::Step(int refreshIndex, double now) {
     tStepResult result;
+    const bool displayTick = refreshIndex % SpeedDisplayPeriod == 0;
     if (Control.CycleCount == 0) { // nothing ran: the next interval starts now
         LastMeasureTime = now;
+        // Halted, or held by a dialog or the debugger: the speed is 0, not the
+        // last one measured.
+        if (displayTick && !RanSinceDisplay) {
+            MeasuredSpeed = 0;
+            result.Measured = result.ShowSpeed = true;
+        }
+        if (displayTick) RanSinceDisplay = false;
         return result;
     }
-    const bool displayTick = refreshIndex % SpeedDisplayPeriod == 0;
+    RanSinceDisplay = !displayTick;
     const bool regulating =
         MeasuredSpeed != TargetSpeed && TargetSpeed != 0 && TargetSpeed <= PeakSpeed;
     if (!displayTick && !regulating) return result;

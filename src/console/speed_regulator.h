@@ -28,7 +28,8 @@ public:
     };
 
     // One regulation step of the 1 ms timer, after the background refresh has
-    // advanced refreshIndex. now: the host's clock in seconds.
+    // advanced refreshIndex. now: the host's clock in seconds. A display interval
+    // in which nothing ran shows the speed 0.
     tStepResult Step(int refreshIndex, double now);
 
     // The speed of cycles counted over an interval, rounded half to even; nothing
@@ -41,6 +42,7 @@ public:
 
 private:
     tRunControl& Control;
+    bool RanSinceDisplay = false; // cycles were counted since the last display tick
 };
 
 } // namespace kelvane

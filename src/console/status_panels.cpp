@@ -9,7 +9,7 @@ tStatusPanelText StatusPanelText(int panel, const tStatusState& state) {
     tStatusPanelText text;
     switch (panel) {
     case StatusPanel:
-        text = pick(!state.Paused, "Running", "Paused");
+        text = pick(!state.Paused && !state.Halted, "Running", state.Paused ? "Paused" : "Halted");
         text.Label = " Status: ";
         break;
     case DebuggerPanel:
@@ -22,7 +22,7 @@ tStatusPanelText StatusPanelText(int panel, const tStatusState& state) {
         text.ValueColour = state.MeasuredSpeed < 2 ? ColourMaroon : ColourNavy;
         break;
     default:
-        text = pick(state.KeyboardMode == 1, "Windows", "Trs-80");
+        text = pick(state.KeyboardMode == 1, "Host", "Trs-80");
         text.Label = " Keyboard: ";
         break;
     }

@@ -21,6 +21,7 @@ struct tStatusState {
     bool DebuggerActive = false;
     int MeasuredSpeed = 0;
     int KeyboardMode = 1;
+    bool Halted = false; // the processor waits after a HALT
 };
 
 struct tStatusPanelText {

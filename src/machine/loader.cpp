@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cctype>
+#include <filesystem>
 #include <fstream>
 
 #include "common/strings.h"
@@ -110,6 +111,16 @@ std::optional<uint16_t> LoadProgramFile(tMemory& memory, std::string_view fileNa
     };
     if (!file) return uint16_t{0};
     return ReadRecords(memory, next);
+}
+
+std::string ProgramFileProblem(std::string_view fileName) {
+    const std::string name{TrimBlanks(fileName)};
+    if (!IsLoadModuleName(name)) return name + " is not a disk program (.cmd, .trs)";
+    std::error_code error;
+    if (!std::filesystem::exists(name, error)) return name + " does not exist";
+    std::ifstream file{name, std::ios::binary};
+    if (!file || std::filesystem::is_directory(name, error)) return name + " cannot be read";
+    return {};
 }
 
 uint16_t LoadDemoProgram(tMemory& memory, tImageStore& images, int n) {

@@ -61,6 +61,10 @@ tFileDialogRequest LoadIntoMemoryRequest(std::string fileName);
 // nothing and gives 0000h, like a file without records.
 std::optional<uint16_t> LoadProgramFile(tMemory& memory, std::string_view fileName);
 
+// Why a program file named by the user cannot be loaded: not a disk program by its
+// name, missing, or unreadable. Empty when it can be loaded.
+std::string ProgramFileProblem(std::string_view fileName);
+
 // Loads embedded image n as a load module and returns its entry point.
 uint16_t LoadDemoProgram(tMemory& memory, tImageStore& images, int n);
 

@@ -88,8 +88,11 @@ void LoadDemoProgram(tMachine& machine, int n) {
 
 void PrepareFirstActivation(tMachine& machine, std::string_view programFile) {
     if (machine.Control.SaverMode) return;
-    if (!TrimBlanks(programFile).empty())
+    if (!TrimBlanks(programFile).empty()) {
+        if (const std::string problem = ProgramFileProblem(programFile); !problem.empty())
+            machine.Host.ReportError(problem);
         LoadProgramFile(machine, programFile);
+    }
     else
         machine.Cpu.PC = 0x0000;
 }

@@ -76,7 +76,8 @@ bool LoadProgramFile(tMachine& machine, std::string_view fileName);
 void LoadDemoProgram(tMachine& machine, int n);
 
 // The first activation of the console, without the run: with a program file named
-// (blanks around it ignored) loads it so execution starts at its entry; else PC is
+// (blanks around it ignored) loads it so execution starts at its entry, after
+// reporting to the host why it cannot, if it cannot; else PC is
 // set to 0000h. In saver mode nothing is loaded and PC stays where it is.
 void PrepareFirstActivation(tMachine& machine, std::string_view programFile);
 

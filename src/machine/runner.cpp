@@ -58,7 +58,10 @@ std::string FormatSeconds(double seconds) {
 
 } // namespace
 
-tRunner::tRunner(std::ostream& out, std::ostream& err) : Out(out), Err(err), TheMachine(*this) {}
+tRunner::tRunner(std::ostream& out, std::ostream& err, tPrinterOpener openPrinter)
+    : Out(out), Err(err), TheMachine(*this), PrinterOpener(std::move(openPrinter)) {}
+
+tRunner::~tRunner() { ClosePrinter(); }
 
 int tRunner::Start(const std::optional<std::string>& rom, const std::filesystem::path& programDir) {
     std::vector<std::filesystem::path> romFiles;
@@ -105,6 +108,7 @@ int tRunner::Do(const tAction& action) {
     case tActionKind::Speed:
         Speed = action.Number;
         return ExitSuccess;
+    case tActionKind::Printer: return OpenPrinter(action.Text);
     case tActionKind::Break: return RunToMarker(action.Address, BreakCursor, "--break");
     case tActionKind::Trace: return Trace(action.Count);
     case tActionKind::StepOver: return StepOver();
@@ -284,6 +288,29 @@ int tRunner::PrintAssembly(const tAction& action) {
     return ExitSuccess;
 }
 
+int tRunner::OpenPrinter(const std::string& file) {
+    ClosePrinter();
+    if (!PrinterOpener) {
+        Err << "kelvane-run: --printer: this program has no printer output\n";
+        return ExitUsage;
+    }
+    std::string problem;
+    PrinterFile = PrinterOpener(file, problem);
+    if (!PrinterFile) {
+        Err << "kelvane-run: " << problem << '\n';
+        return ExitUsage;
+    }
+    TheMachine.Memory.Printer = PrinterFile.get();
+    return ExitSuccess;
+}
+
+void tRunner::ClosePrinter() {
+    if (!PrinterFile) return;
+    TheMachine.Memory.Printer = nullptr;
+    if (const std::string problem = PrinterFile->Finish(); !problem.empty()) ReportError(problem);
+    PrinterFile.reset();
+}
+
 // A single step, or a run until a marker; false when the --timeout passed first.
 bool tRunner::DebugRun(bool singleStep) {
     auto& control = TheMachine.Control;
@@ -325,7 +352,7 @@ int tRunner::StepOver() {
 }
 
 int RunHeadless(std::span<const std::string> arguments, const std::filesystem::path& programDir, std::ostream& out,
-                std::ostream& err) {
+                std::ostream& err, tPrinterOpener openPrinter) {
     const auto parsed = ParseRunnerOptions(arguments);
     if (const auto* error = std::get_if<tUsageError>(&parsed)) {
         err << "kelvane-run: " << error->Text << "\nTry 'kelvane-run --help' for more information.\n";
@@ -340,14 +367,15 @@ int RunHeadless(std::span<const std::string> arguments, const std::filesystem::p
         out << "kelvane-run " << KelvaneVersion << '\n';
         return ExitSuccess;
     }
-    tRunner runner{out, err};
+    tRunner runner{out, err, std::move(openPrinter)};
     if (const int status = runner.Start(options.Rom, programDir); status != ExitSuccess) return status;
     int status = ExitSuccess;
     for (const auto& action : options.Actions)
         if ((status = runner.Do(action)) != ExitSuccess) break;
     // A save cut short by the end of the run is closed here, where its failure
-    // still counts.
+    // still counts; so is the printer file.
     runner.Machine().Cassette.EndTapeOperation();
+    runner.ClosePrinter();
     return runner.ExitStatus(status);
 }
 

@@ -14,6 +14,7 @@
 #include "common/host.h"
 #include "machine/key_typist.h"
 #include "machine/machine.h"
+#include "machine/printer_output.h"
 #include "machine/runner_options.h"
 #include "z80/debug_run.h"
 
@@ -25,13 +26,15 @@ inline constexpr int ExitUsage = 2;
 
 // The whole program: parses arguments (without the program's own path), starts the
 // machine with the ROM named by --rom or looked up from programDir, carries out the
-// actions and returns the exit status.
+// actions and returns the exit status. --printer opens its file with openPrinter
+// (without one, --printer is refused).
 int RunHeadless(std::span<const std::string> arguments, const std::filesystem::path& programDir, std::ostream& out,
-                std::ostream& err);
+                std::ostream& err, tPrinterOpener openPrinter = {});
 
 class tRunner final : public tHost {
 public:
-    tRunner(std::ostream& out, std::ostream& err);
+    tRunner(std::ostream& out, std::ostream& err, tPrinterOpener openPrinter = {});
+    ~tRunner() override;
 
     // InitMachine with the given ROM file (which must be usable) or the lookup from
     // programDir. Returns an exit status other than ExitSuccess when it cannot start.
@@ -45,6 +48,8 @@ public:
     // (--asm, a cassette file that could not be written) makes it 1, a --tape-in
     // file that could not be read 2, as if it had been named in an action.
     int ExitStatus(int status) const;
+    // Writes the printer's open line and closes its file; a write failure fails the run.
+    void ClosePrinter();
 
     tMachine& Machine() { return TheMachine; }
     int64_t EmulatedCycles() const { return Cycles + Control().CycleCount; }
@@ -74,6 +79,7 @@ private:
     void PrintDump(uint16_t address, uint32_t length);
     int PrintDisassembly(uint16_t address, uint32_t count);
     int PrintAssembly(const tAction& action);
+    int OpenPrinter(const std::string& file);
     // The debugger's run control: single steps, or runs to a marker.
     bool DebugRun(bool singleStep);
     int RunToMarker(uint16_t address, uint32_t marker, std::string_view option);
@@ -101,6 +107,9 @@ private:
     std::optional<std::string> TapeOut, TapeIn;
     bool AnyFailure = false;
     bool TapeUnreadable = false;
+
+    tPrinterOpener PrinterOpener;
+    std::unique_ptr<tPrinterOutput> PrinterFile;
 };
 
 } // namespace kelvane

@@ -186,7 +186,7 @@ tResult TraceValue(tActionKind kind, std::string_view option, std::string_view v
     return action;
 }
 
-constexpr std::array<tOptionRule, 17> OptionRules{{
+constexpr std::array<tOptionRule, 18> OptionRules{{
     {"--load", tActionKind::Load, FileValue, true},
     {"--mem", tActionKind::Mem, FileAtAddressValue, true},
     {"--type", tActionKind::Type, TypedTextValue, true},
@@ -201,6 +201,7 @@ constexpr std::array<tOptionRule, 17> OptionRules{{
     {"--disasm", tActionKind::Disasm, DisasmValue, true},
     {"--asm", tActionKind::Asm, AsmValue, true},
     {"--speed", tActionKind::Speed, SpeedValue, false},
+    {"--printer", tActionKind::Printer, FileValue, false},
     {"--break", tActionKind::Break, BreakValue, true},
     {"--trace", tActionKind::Trace, TraceValue, true},
     {"--step-over", tActionKind::StepOver, nullptr, true},
@@ -320,6 +321,15 @@ Cassette (the ROM's CSAVE and CLOAD):
                         end is not a "." (prog becomes prog.bas); a device or
                         a pipe (/dev/stdout) is written as named
 
+Printer (the port at 37E8h, where LPRINT and LLIST print):
+  --printer FILE        append what the machine prints from here on to FILE,
+                        a line as each printed line ends: carriage return or
+                        line feed ends a line (CR LF ends one), form feed adds
+                        an empty line, a line over 80 characters goes on in the
+                        next line, other control codes are left out; a line
+                        still open at the end is written too. Without it the
+                        printer is ready and what is printed is dropped
+
 Output (standard output):
   --screen              the screen: 16 lines of 64 characters; block graphics
                         as Unicode sextant characters, other codes outside
@@ -337,8 +347,9 @@ Output (standard output):
 
 Exit status: 0 when every action succeeded, 1 when an action failed (an
 --until, --break or --step-over timed out, an --asm text did not assemble, a
-cassette file could not be written), 2 for a usage error or a file that cannot be read (a --tape-in
-file included). After a cassette failure the machine runs on and the
+cassette or printer file could not be written), 2 for a usage error, a file
+that cannot be read (a --tape-in file included) or a --printer file that
+cannot be opened. After a cassette failure the machine runs on and the
 remaining actions are still carried out.
 
 Examples:

@@ -28,6 +28,7 @@ enum class tActionKind {
     Disasm, // Address, Count instructions
     Asm,    // Text, Address when HasAddress
     Speed,  // Number: times the real machine's speed
+    Printer, // File: printer output appended from here on
     Break,    // Address: run until PC reaches it
     Trace,    // Count instructions, each printed
     StepOver, // one "Step over"

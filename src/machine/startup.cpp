@@ -2,12 +2,14 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cctype>
 #include <cerrno>
+#include <string>
 #include <system_error>
 
 namespace kelvane {
@@ -77,15 +79,24 @@ tStartup DecideStartup(std::span<const std::string> parameters) {
 std::filesystem::path SingleInstanceLockPath(const tEnvironment& environment) {
     if (auto runtime = environment("XDG_RUNTIME_DIR"); runtime && !runtime->empty())
         return std::filesystem::path{*runtime} / SingleInstanceName;
-    std::error_code error;
-    auto temp = std::filesystem::temp_directory_path(error);
-    if (error) temp = "/tmp";
-    return temp / SingleInstanceName;
+    auto temp = environment("TMPDIR");
+    const std::filesystem::path base = temp && !temp->empty() ? *temp : "/tmp";
+    return base / ("kelvane-" + std::to_string(::geteuid())) / SingleInstanceName;
+}
+
+bool MakePrivateDirectory(const std::filesystem::path& directory) {
+    if (::mkdir(directory.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    struct stat status {};
+    // lstat: a symlink planted in the directory's place is refused, not followed.
+    if (::lstat(directory.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) return false;
+    if (status.st_uid != ::geteuid()) return false;
+    if ((status.st_mode & 077) != 0 && ::chmod(directory.c_str(), 0700) != 0) return false;
+    return true;
 }
 
 tSingleInstanceLock::tResult tSingleInstanceLock::Acquire(const std::filesystem::path& lockFile) {
     Release();
-    const int descriptor = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    const int descriptor = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (descriptor < 0) return tResult::Unavailable;
     if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
         const bool busy = errno == EWOULDBLOCK;
@@ -99,6 +110,16 @@ tSingleInstanceLock::tResult tSingleInstanceLock::Acquire(const std::filesystem:
 tStartupGate PassStartupGate(std::span<const std::string> parameters, tSingleInstanceLock& lock,
                              const tEnvironment& environment) {
     tStartupGate gate;
+    if (!parameters.empty() && parameters[0].starts_with("--")) {
+        gate.EndNow = true;
+        gate.ShowVersion = parameters[0] == "--version";
+        gate.ShowUsage = !gate.ShowVersion;
+        if (parameters[0] != "--help" && !gate.ShowVersion) {
+            gate.ExitStatus = 2;
+            gate.Message = "kelvane: unknown option " + parameters[0];
+        }
+        return gate;
+    }
     gate.Startup = DecideStartup(parameters);
     if (gate.Startup.Mode == tRunMode::Configuration) {
         gate.EndNow = true;
@@ -106,6 +127,13 @@ tStartupGate PassStartupGate(std::span<const std::string> parameters, tSingleIns
     }
     if (!gate.Startup.SingleInstance) return gate;
     const auto path = SingleInstanceLockPath(environment);
+    const auto runtime = environment("XDG_RUNTIME_DIR");
+    const bool inRuntimeDirectory = runtime && !runtime->empty();
+    if (!inRuntimeDirectory && !MakePrivateDirectory(path.parent_path())) {
+        gate.Message = "kelvane: " + path.parent_path().string() +
+                       " is not a private directory of this user; not checking for another instance";
+        return gate;
+    }
     switch (lock.Acquire(path)) {
     case tSingleInstanceLock::tResult::Acquired: break;
     case tSingleInstanceLock::tResult::HeldElsewhere:
@@ -118,6 +146,32 @@ tStartupGate PassStartupGate(std::span<const std::string> parameters, tSingleIns
         break;
     }
     return gate;
+}
+
+bool GateMessageNeedsWindow(const tStartupGate& gate, bool errorIsTerminal) {
+    return gate.EndNow && gate.ExitStatus == 1 && !gate.Message.empty() && !errorIsTerminal;
+}
+
+std::string UsageText(const std::vector<std::filesystem::path>& romFiles) {
+    std::string text =
+        "Usage: kelvane [PROGRAM-FILE | /S | /P HANDLE | /A HANDLE | /C]\n"
+        "       kelvane --help | --version\n"
+        "\n"
+        "Emulates a TRS-80 Model I with a Z80 debugger.\n"
+        "\n"
+        "  PROGRAM-FILE  a disk program (.cmd, .trs) loaded and run at start\n"
+        "  /S            full-screen screen saver\n"
+        "  /P HANDLE     screen-saver preview in the window HANDLE\n"
+        "  /A HANDLE     screen-saver password change\n"
+        "  /C            screen-saver configuration (there is none; ends at once)\n"
+        "  --help        show this text\n"
+        "  --version     show the version\n"
+        "Switches may also be written with - or as the bare letter, in any case.\n"
+        "\n"
+        "The ROM image is read from the first of these files that exists; without\n"
+        "one the built-in free ROM is used:\n";
+    for (const auto& file : romFiles) text += "  " + file.string() + "\n";
+    return text;
 }
 
 void tSingleInstanceLock::Release() {

@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "machine/environment.h"
 
@@ -47,10 +48,15 @@ tStartup DecideStartup(std::span<const std::string> parameters);
 
 inline constexpr const char* SingleInstanceName = "XtnvujWchagQhdvxzbdk";
 
-// The lock file: in $XDG_RUNTIME_DIR, else in the temporary directory.
+// The lock file: in $XDG_RUNTIME_DIR, else in a directory of this user's own
+// inside $TMPDIR (or /tmp), never in the shared directory itself.
 std::filesystem::path SingleInstanceLockPath(const tEnvironment& environment);
 
-// An exclusive flock on the lock file, held while the object lives. The kernel drops
+// Creates directory with mode 0700 when missing. True when it is a real directory
+// (not a symlink) owned by this user and closed to everyone else afterwards.
+bool MakePrivateDirectory(const std::filesystem::path& directory);
+
+// An exclusive flock on the lock file (opened without following a symlink), held while the object lives. The kernel drops
 // it when the process ends, so a crashed instance leaves no stale lock behind.
 class tSingleInstanceLock {
 public:
@@ -79,12 +85,23 @@ private:
 // empty) on standard error. Configuration ends with 0; a second instance started
 // with a parameter ends with 1. A lock file that cannot be opened does not stop the
 // program: it runs without the lock and Message says so.
+// A first parameter starting with "--" is an option: --help and --version end the
+// program with Output on standard output; any other is a usage error (status 2).
 struct tStartupGate {
     tStartup Startup;
     bool EndNow = false;
     int ExitStatus = 0;
     std::string Message;
+    bool ShowUsage = false;   // print UsageText (on standard output when ExitStatus is 0)
+    bool ShowVersion = false; // print the program's version on standard output
 };
+
+// A second instance started from the desktop has no terminal to say why it ends:
+// its message then goes into a message box as well.
+bool GateMessageNeedsWindow(const tStartupGate& gate, bool errorIsTerminal);
+
+// The usage text: the switches, the program-file parameter and the ROM files tried.
+std::string UsageText(const std::vector<std::filesystem::path>& romFiles);
 tStartupGate PassStartupGate(std::span<const std::string> parameters, tSingleInstanceLock& lock,
                              const tEnvironment& environment);
 

@@ -1,12 +1,13 @@
 #pragma once
 // The 64 KB address space of the machine with its memory-mapped devices: the
-// read-only ROM area, the keyboard matrix and the video memory.
+// read-only ROM area, the printer port, the keyboard matrix and the video memory.
 #include <array>
 #include <cstdint>
 #include <functional>
 
 #include "common/canvas.h"
 #include "memory/keyboard_matrix.h"
+#include "memory/printer_port.h"
 #include "memory/video.h"
 
 namespace kelvane {
@@ -35,9 +36,15 @@ public:
     tKeyboardState& Keyboard;
     tVideoGeometry Geometry;
 
+    // What the printer port answers and where its bytes go (none: they are dropped).
+    uint8_t PrinterStatus = PrinterReadyStatus;
+    tPrinter* Printer = nullptr;
+
     uint8_t ReadByte(uint16_t address) const {
-        if ((address & 0xFF00) == 0x3800) [[unlikely]]
-            return Keyboard.MatrixValue(address);
+        // One test covers both devices that answer reads: the printer port and
+        // the keyboard matrix, 37E8h-38FFh.
+        if (static_cast<uint16_t>(address - PrinterPortStart) < KeyboardEnd + 1 - PrinterPortStart) [[unlikely]]
+            return ReadDevice(address);
         return Ram[address];
     }
 
@@ -46,7 +53,10 @@ public:
             Ram[address] = value;
             return;
         }
-        if (address >= VideoStart) WriteVideo(address, value);
+        if (address >= VideoStart)
+            WriteVideo(address, value);
+        else if ((address & ~(PrinterPortEnd - PrinterPortStart)) == PrinterPortStart)
+            WritePrinter(value);
     }
 
     // Video drawing (see video.cpp).
@@ -56,9 +66,19 @@ public:
     void BackgroundRefreshStep();
 
 private:
+    static constexpr uint16_t KeyboardStart = 0x3800;
+    static constexpr uint16_t KeyboardEnd = 0x38FF;
+
+    uint8_t ReadDevice(uint16_t address) const {
+        if (address >= KeyboardStart) return Keyboard.MatrixValue(address);
+        if (address <= PrinterPortEnd) return PrinterStatus;
+        return Ram[address];
+    }
+    void WritePrinter(uint8_t value);
     void WriteVideo(uint16_t address, uint8_t value);
     void ApplyForeground(tCanvas& canvas) const;
     void PaintBlocks(int x, int y, uint8_t pattern, tColour colour, tCanvas& canvas) const;
+    void FillCell(int x, int y, tColour colour, tCanvas& canvas) const;
 
     bool PausedValue = false;
 };

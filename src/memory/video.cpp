@@ -72,15 +72,19 @@ void tMemory::PaintBlocks(int x, int y, uint8_t pattern, tColour colour, tCanvas
     }
 }
 
+void tMemory::FillCell(int x, int y, tColour colour, tCanvas& canvas) const {
+    canvas.FillRect(x, y, x + Geometry.CellWidth, y + Geometry.CellHeight, colour);
+}
+
 void tMemory::DrawCell(uint16_t address, uint8_t value, tCanvas& canvas) {
     ApplyForeground(canvas);
     const int x = Geometry.CellX(address);
     const int y = Geometry.CellY(address);
     const tColour fg = canvas.FontColour();
     if (value == 0x80) {
-        canvas.FillRect(x, y, x + Geometry.CellWidth, y + Geometry.CellHeight, ColourBlack);
+        FillCell(x, y, ColourBlack, canvas);
     } else if (value == 0xBF) {
-        canvas.FillRect(x, y, x + Geometry.CellWidth, y + Geometry.CellHeight, fg);
+        FillCell(x, y, fg, canvas);
     } else if (IsGraphics(value)) {
         for (int k = 0; k < 6; ++k) {
             const int col = k % 2, row = k / 2;
@@ -89,6 +93,10 @@ void tMemory::DrawCell(uint16_t address, uint8_t value, tCanvas& canvas) {
                             (value >> k) & 1 ? fg : ColourBlack);
         }
     } else {
+        // The glyph's box is smaller than the cell: whatever the cell showed
+        // before (graphics put there behind the drawing's back) must not show
+        // around it.
+        FillCell(x, y, ColourBlack, canvas);
         canvas.SetFillColour(ColourBlack);
         canvas.DrawGlyph(x, y, value);
     }
@@ -116,8 +124,7 @@ void tMemory::UpdateCell(uint16_t address, uint8_t value, tCanvas& canvas) {
         return;
     }
     canvas.SetFillColour(ColourBlack);
-    if (old >= 0x81 && old <= 0xBF)
-        canvas.FillRect(x, y, x + Geometry.CellWidth, y + Geometry.CellHeight, ColourBlack);
+    if (old >= 0x81 && old <= 0xBF) FillCell(x, y, ColourBlack, canvas);
     canvas.DrawGlyph(x, y, value);
 }
 

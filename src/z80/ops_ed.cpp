@@ -71,8 +71,10 @@ void tZ80::OpRrd() {
 }
 
 // One pass of LDI/LDD/LDIR/LDDR. A repeating instruction leaves PC on its ED
-// byte so that the next dispatch runs the next pass.
+// byte so that the next dispatch runs the next pass. Its Extra is taken by its
+// own opcode: the pass may just have overwritten the byte at PC.
 template <int Step, bool Repeat> void tZ80::OpBlockMove() {
+    constexpr uint8_t RepeatOpcode = Step > 0 ? 0xB0 : 0xB8;
     F() = static_cast<uint8_t>(F() & 0xC1);
     Write(DE, Read(HL));
     DE += static_cast<uint16_t>(Step);
@@ -80,7 +82,7 @@ template <int Step, bool Repeat> void tZ80::OpBlockMove() {
     --BC;
     if constexpr (Repeat) {
         if (BC != 0) {
-            Charge(CyclesED[Read(PC)].Extra);
+            Charge(CyclesED[RepeatOpcode].Extra);
             --PC;
             return;
         }
@@ -91,6 +93,7 @@ template <int Step, bool Repeat> void tZ80::OpBlockMove() {
 }
 
 template <int Step, bool Repeat> void tZ80::OpBlockCompare() {
+    constexpr uint8_t RepeatOpcode = Step > 0 ? 0xB1 : 0xB9;
     const uint8_t carry = F() & FlagC;
     Cp8(A(), Read(HL));
     HL += static_cast<uint16_t>(Step);
@@ -98,7 +101,7 @@ template <int Step, bool Repeat> void tZ80::OpBlockCompare() {
     F() = static_cast<uint8_t>((F() & ~(FlagC | FlagPV)) | carry | (BC != 0 ? FlagPV : 0));
     if constexpr (Repeat) {
         if (BC != 0 && (F() & FlagZ) == 0) {
-            Charge(CyclesED[Read(PC)].Extra);
+            Charge(CyclesED[RepeatOpcode].Extra);
             --PC;
             return;
         }

@@ -95,6 +95,7 @@ TEST_F(KeyEventQueue, AutoRepeatIsDroppedAndAFloodDoesNotGrowWithoutEnd) {
     repeat.AutoRepeat = true;
     Queue.KeyDown(Key(scan::A, 'a'), 0);
     for (int i = 0; i < 10; ++i) {
+        repeat.TimeMs = 500 + 30 * i; // repeats begin after the host's delay
         Queue.KeyUp(repeat, 0);
         Queue.KeyDown(repeat, 0);
     }

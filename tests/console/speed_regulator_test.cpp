@@ -59,6 +59,24 @@ protected:
     double Now = 100.0;
 };
 
+TEST_F(Regulator, ShowsZeroOnceAWholeDisplayIntervalRanNothing) {
+    Tick(0, 0, 0);
+    Tick(CyclesFor(5, 0.064), 0.064, 64);
+    ASSERT_EQ(Speed.MeasuredSpeed, 5);
+    // Halted, or held by a dialog: no cycles any more.
+    for (int tick = 65; tick < 128; ++tick) EXPECT_FALSE(Tick(0, 0.001, tick).ShowSpeed);
+    const auto step = Tick(0, 0.001, 128);
+    EXPECT_TRUE(step.ShowSpeed);
+    EXPECT_EQ(Speed.MeasuredSpeed, 0);
+    EXPECT_EQ(Speed.PeakSpeed, 5);
+
+    // An interval in which the machine ran for a while is measured as before.
+    Tick(CyclesFor(3, 0.064), 0.010, 130);
+    Now += 0.054;
+    Speed.Step(192, Now);
+    EXPECT_EQ(Speed.MeasuredSpeed, 3);
+}
+
 TEST_F(Regulator, MeasuresOnlyEvery64thTickUnlessRegulating) {
     Speed.LastMeasureTime = Now;
     Speed.TargetSpeed = 100; // beyond the peak: nothing to regulate

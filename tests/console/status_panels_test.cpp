@@ -17,13 +17,15 @@ TEST(StatusPanels, ShowStateTextsInTheirColours) {
     const tCase cases[] = {
         {StatusPanel, {false, false, 0, 1}, " Status: ", "Running", ColourNavy},
         {StatusPanel, {true, false, 0, 1}, " Status: ", "Paused", ColourMaroon},
+        {StatusPanel, {false, false, 0, 1, true}, " Status: ", "Halted", ColourMaroon},
+        {StatusPanel, {true, false, 0, 1, true}, " Status: ", "Paused", ColourMaroon},
         {DebuggerPanel, {false, true, 0, 1}, " Debugger: ", "ON", ColourNavy},
         {DebuggerPanel, {false, false, 0, 1}, " Debugger: ", "OFF", ColourMaroon},
         {SpeedPanel, {false, false, 0, 1}, " Actual Speed: ", "0x", ColourMaroon},
         {SpeedPanel, {false, false, 1, 1}, " Actual Speed: ", "1x", ColourMaroon},
         {SpeedPanel, {false, false, 2, 1}, " Actual Speed: ", "2x", ColourNavy},
         {SpeedPanel, {false, false, 347, 1}, " Actual Speed: ", "347x", ColourNavy},
-        {KeyboardPanel, {false, false, 0, 1}, " Keyboard: ", "Windows", ColourNavy},
+        {KeyboardPanel, {false, false, 0, 1}, " Keyboard: ", "Host", ColourNavy},
         {KeyboardPanel, {false, false, 0, 0}, " Keyboard: ", "Trs-80", ColourMaroon},
     };
     for (const auto& c : cases) {

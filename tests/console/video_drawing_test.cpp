@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <utility>
 
 #include "console/screen_geometry.h"
 #include "memory/memory.h"
@@ -134,9 +136,12 @@ protected:
         return row * ScreenColumns + column;
     }
     void ExpectGlyphsAt(const std::vector<int>& cells) const {
-        ASSERT_EQ(Canvas.Calls.size(), cells.size());
+        std::vector<tRecordingCanvas::tCall> glyphs; // each after the fill that clears its cell
+        for (const auto& call : Canvas.Calls)
+            if (call.Kind == tRecordingCanvas::tCall::Glyph) glyphs.push_back(call);
+        ASSERT_EQ(glyphs.size(), cells.size());
         for (size_t i = 0; i < cells.size(); ++i) {
-            const auto& call = Canvas.Calls[i];
+            const auto& call = glyphs[i];
             EXPECT_EQ(call.Kind, tRecordingCanvas::tCall::Glyph);
             EXPECT_EQ(CellOf(call), cells[i]) << "call " << i;
             EXPECT_EQ(call.Code, Memory.Ram[VideoStart + cells[i]]) << "call " << i;
@@ -161,6 +166,32 @@ TEST_F(ScreenRefresh, BackgroundStepDrawsTheNextCellAndWrapsAt1024) {
     }
 }
 
+TEST_F(VideoDrawing, TextOverFullGraphicsLeavesNothingLitAroundTheGlyph) {
+    // By a write, and by a full draw (repaint, background refresh) of a cell
+    // whose byte was changed directly.
+    const std::pair<const char*, std::function<void(uint8_t)>> paths[] = {
+        {"write", [this](uint8_t value) { Memory.WriteByte(Cell, value); }},
+        {"full draw", [this](uint8_t value) { Memory.DrawCell(Cell, value, Canvas); }},
+    };
+    for (const auto& [name, draw] : paths) {
+        Preset(0x20);
+        draw(0xBF);
+        draw(0x41);
+        const auto& g = Memory.Geometry;
+        int lit = 0;
+        for (int y = Y(); y < Y() + g.CellHeight; ++y) {
+            for (int x = X(); x < X() + g.CellWidth; ++x) {
+                const bool inGlyph = x < X() + Canvas.GlyphWidth && y < Y() + Canvas.GlyphHeight;
+                if (!inGlyph) lit += Canvas.At(x, y) != ColourBlack;
+            }
+        }
+        EXPECT_EQ(lit, 0) << name;
+        ASSERT_FALSE(Canvas.Calls.empty());
+        EXPECT_EQ(Canvas.Calls.back().Kind, tRecordingCanvas::tCall::Glyph) << name;
+        EXPECT_EQ(Canvas.Calls.back().Code, 0x41) << name;
+    }
+}
+
 TEST_F(VideoDrawing, DrawCellPaintsEachClassCompletely) {
     struct tCase {
         uint8_t Value;
@@ -177,9 +208,10 @@ TEST_F(VideoDrawing, DrawCellPaintsEachClassCompletely) {
     Canvas.ForgetPixels();
     Canvas.Fill = ColourWhite;
     Memory.DrawCell(Cell, 0x5A, Canvas);
-    ASSERT_EQ(Canvas.Calls.size(), 1u);
-    EXPECT_EQ(Canvas.Calls[0].Code, 0x5A);
-    EXPECT_EQ(Canvas.Calls[0].Colour, ColourBlack); // opaque box in the background colour
+    for (int k = 0; k < 6; ++k) EXPECT_NE(Block(k), tRecordingCanvas::Unpainted) << "text, block " << k;
+    ASSERT_EQ(Canvas.Calls.back().Kind, tRecordingCanvas::tCall::Glyph);
+    EXPECT_EQ(Canvas.Calls.back().Code, 0x5A);
+    EXPECT_EQ(Canvas.Calls.back().Colour, ColourBlack); // opaque box in the background colour
     EXPECT_EQ(Canvas.Font, Foreground);
 }
 

@@ -149,6 +149,30 @@ TEST_F(FirstActivationSetup, WithoutAProgramTheRomStartsAtZero) {
     }
 }
 
+TEST_F(FirstActivationSetup, AProgramFileThatCannotBeLoadedIsReportedAndTheRomStarts) {
+    const std::filesystem::path folder = dir / "sub.cmd";
+    std::filesystem::create_directory(folder);
+    const std::string missing = (dir / "missing.cmd").string();
+    struct tCase {
+        std::string Parameter;
+        const char* Says;
+    };
+    const tCase cases[] = {{missing, "does not exist"}, {folder.string(), "cannot be read"},
+                           {"notes.txt", "is not a disk program (.cmd, .trs)"}};
+    for (const auto& c : cases) {
+        host.Errors.clear();
+        machine.Cpu.PC = 0x0000;
+        PrepareFirstActivation(machine, c.Parameter);
+        ASSERT_EQ(host.Errors.size(), 1u) << c.Parameter;
+        EXPECT_NE(host.Errors[0].find(c.Parameter), std::string::npos) << host.Errors[0];
+        EXPECT_NE(host.Errors[0].find(c.Says), std::string::npos) << host.Errors[0];
+        EXPECT_EQ(machine.Cpu.PC, 0x0000) << "the ROM starts as without a program";
+    }
+    host.Errors.clear();
+    PrepareFirstActivation(machine, Module().string());
+    EXPECT_TRUE(host.Errors.empty());
+}
+
 TEST_F(FirstActivationSetup, SaverModeLoadsNothing) {
     machine.Control.SaverMode = true;
     PrepareFirstActivation(machine, Module().string());

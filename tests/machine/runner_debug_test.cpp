@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "runner_process.h"
+#include <unistd.h>
+
+#include "run_program.h"
 
 using namespace kelvane::testing;
 
@@ -28,13 +30,13 @@ struct RunnerDebugging : ::testing::Test {
     std::string Rom;
 
     void SetUp() override {
-        ASSERT_EQ(::access(RunnerPath.c_str(), X_OK), 0) << RunnerPath << " is not built";
+        ASSERT_EQ(::access(RunnerBinary.c_str(), X_OK), 0) << RunnerBinary << " is not built";
         Rom = dir.Write("calling.rom", CallingRom).string();
     }
 
     tOutcome Run(std::vector<std::string> arguments) {
         arguments.insert(arguments.begin(), {"--rom", Rom});
-        return RunRunner(dir, arguments);
+        return RunRunnerProgram(dir, arguments);
     }
 };
 

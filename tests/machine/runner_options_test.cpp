@@ -24,7 +24,7 @@ TEST(RunnerOptions, ActionsKeepTheirOrderAndValues) {
     const auto options = Parsed({"--rom", "my.rom", "--load", "game.cmd", "--mem", "a@b.bin@7F00", "--type",
                                  "RUN\\n", "--seconds", "2.5", "--timeout=5", "--until", "READY\\n>\\\\", "--tape-out",
                                  "o.bas", "--tape-in", "i.bas", "--screen", "--regs", "--dump", "3c00:40",
-                                 "--disasm", "0:12", "--asm", "JP 1234@4000", "--asm", "NOP", "--speed", "1"});
+                                 "--disasm", "0:12", "--asm", "JP 1234@4000", "--asm", "NOP", "--speed", "1", "--printer", "p.txt"});
     EXPECT_EQ(options.Rom, "my.rom");
     struct {
         tActionKind Kind;
@@ -41,7 +41,7 @@ TEST(RunnerOptions, ActionsKeepTheirOrderAndValues) {
         {tActionKind::Screen, "", 0, false, 0, 0},        {tActionKind::Regs, "", 0, false, 0, 0},
         {tActionKind::Dump, "", 0x3C00, false, 0x40, 0},  {tActionKind::Disasm, "", 0x0000, false, 12, 0},
         {tActionKind::Asm, "JP 1234", 0x4000, true, 0, 0}, {tActionKind::Asm, "NOP", 0, false, 0, 0},
-        {tActionKind::Speed, "", 0, false, 0, 1},
+        {tActionKind::Speed, "", 0, false, 0, 1},        {tActionKind::Printer, "p.txt", 0, false, 0, 0},
     };
     ASSERT_EQ(options.Actions.size(), std::size(expected));
     for (size_t i = 0; i < std::size(expected); ++i) {
@@ -109,6 +109,6 @@ TEST(RunnerOptions, HelpDocumentsEveryOption) {
     for (const char* option : {"--rom FILE", "--load FILE", "--mem FILE@ADDR", "--type TEXT", "--seconds N",
                                "--until TEXT", "--timeout N", "--tape-out FILE", "--tape-in FILE", "--screen",
                                "--regs", "--dump ADDR:LEN", "--disasm ADDR:COUNT", "--asm TEXT[@ADDR]", "--speed N",
-                               "--help", "--version"})
+                               "--printer FILE", "--help", "--version"})
         EXPECT_NE(help.find(option), std::string::npos) << option;
 }

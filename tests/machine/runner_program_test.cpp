@@ -1,10 +1,13 @@
 // End to end: the built kelvane-run program, started as a user would start it.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <string>
 #include <vector>
 
-#include "runner_process.h"
+#include "run_program.h"
+#include "temp_dir.h"
 #include "tiny_roms.h"
 
 using namespace kelvane::testing;
@@ -15,12 +18,10 @@ struct RunnerProgram : ::testing::Test {
     tTempDir dir;
 
     void SetUp() override {
-        ASSERT_EQ(::access(RunnerPath.c_str(), X_OK), 0)
-            << RunnerPath << " is not built";
+        ASSERT_EQ(::access(RunnerBinary.c_str(), X_OK), 0) << RunnerBinary << " is not built";
     }
 
-    // The built-in ROM boots unless --rom names one.
-    tOutcome Run(const std::vector<std::string>& arguments) { return RunRunner(dir, arguments); }
+    tOutcome Run(const std::vector<std::string>& arguments) { return RunRunnerProgram(dir, arguments); }
 };
 
 } // namespace

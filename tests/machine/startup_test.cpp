@@ -54,12 +54,74 @@ TEST(Startup, DecisionTable) {
     }
 }
 
-TEST(Startup, LockFileLivesInTheRuntimeDirectoryElseTheTemporaryOne) {
-    std::map<std::string, std::string> variables{{"XDG_RUNTIME_DIR", "/run/user/1000"}};
+TEST(Startup, LockFileLivesInTheRuntimeDirectoryElseAPrivateOne) {
+    std::map<std::string, std::string> variables{{"XDG_RUNTIME_DIR", "/run/user/1000"}, {"TMPDIR", "/var/tmp"}};
     const tEnvironment environment = MapEnvironment(variables);
     EXPECT_EQ(SingleInstanceLockPath(environment), "/run/user/1000/XtnvujWchagQhdvxzbdk");
+    const std::string own = "kelvane-" + std::to_string(::geteuid());
+    variables.erase("XDG_RUNTIME_DIR");
+    EXPECT_EQ(SingleInstanceLockPath(environment), std::filesystem::path("/var/tmp") / own / "XtnvujWchagQhdvxzbdk");
     variables.clear();
-    EXPECT_EQ(SingleInstanceLockPath(environment), std::filesystem::temp_directory_path() / "XtnvujWchagQhdvxzbdk");
+    EXPECT_EQ(SingleInstanceLockPath(environment), std::filesystem::path("/tmp") / own / "XtnvujWchagQhdvxzbdk");
+}
+
+// Without a runtime directory the lock must not be open to other users: the gate
+// makes a 0700 directory of its own and never follows a symlink planted for it.
+TEST(StartupGate, SharedTemporaryDirectoryGetsAPrivateLockDirectory) {
+    namespace fs = std::filesystem;
+    tTempDir dir;
+    std::map<std::string, std::string> variables{{"TMPDIR", dir.Path.string()}};
+    const tEnvironment environment = MapEnvironment(variables);
+    const fs::path lockFile = SingleInstanceLockPath(environment);
+    const fs::path own = lockFile.parent_path();
+    using tArgs = std::vector<std::string>;
+
+    {
+        tSingleInstanceLock lock;
+        const auto gate = PassStartupGate(tArgs{"x.cmd"}, lock, environment);
+        EXPECT_TRUE(lock.Held()) << gate.Message;
+        EXPECT_EQ(fs::status(own).permissions() & fs::perms::all, fs::perms::owner_all);
+        EXPECT_EQ(fs::status(lockFile).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    }
+
+    fs::permissions(own, fs::perms::all); // loosened by someone: tightened again
+    {
+        tSingleInstanceLock lock;
+        PassStartupGate(tArgs{"x.cmd"}, lock, environment);
+        EXPECT_TRUE(lock.Held());
+        EXPECT_EQ(fs::status(own).permissions() & fs::perms::all, fs::perms::owner_all);
+    }
+
+    fs::remove(lockFile);
+    fs::create_symlink(dir / "elsewhere", lockFile); // a planted link is not followed
+    {
+        tSingleInstanceLock lock;
+        const auto gate = PassStartupGate(tArgs{"x.cmd"}, lock, environment);
+        EXPECT_FALSE(lock.Held());
+        EXPECT_FALSE(gate.EndNow);
+        EXPECT_FALSE(fs::exists(dir / "elsewhere"));
+    }
+
+    fs::remove_all(own);
+    fs::create_directory(dir / "theirs");
+    fs::create_directory_symlink(dir / "theirs", own); // nor is a link in the directory's place
+    {
+        tSingleInstanceLock lock;
+        const auto gate = PassStartupGate(tArgs{"x.cmd"}, lock, environment);
+        EXPECT_FALSE(lock.Held());
+        EXPECT_NE(gate.Message.find("not a private directory"), std::string::npos) << gate.Message;
+        EXPECT_TRUE(fs::is_empty(dir / "theirs"));
+    }
+
+    if (::geteuid() == 0) { // only root can hand a directory to another user
+        fs::remove(own);
+        fs::create_directory(own);
+        ASSERT_EQ(::chown(own.c_str(), 12345, 12345), 0);
+        tSingleInstanceLock lock;
+        const auto gate = PassStartupGate(tArgs{"x.cmd"}, lock, environment);
+        EXPECT_FALSE(lock.Held());
+        EXPECT_NE(gate.Message.find("not a private directory"), std::string::npos) << gate.Message;
+    }
 }
 
 TEST(SingleInstanceLock, OnlyOneHolderAtATime) {
@@ -152,4 +214,20 @@ TEST(StartupGate, EndsConfigurationAndSecondInstancesOnly) {
     const auto gate = PassStartupGate(tArgs{"x.cmd"}, unavailable, environment);
     EXPECT_FALSE(gate.EndNow) << "runs without a lock";
     EXPECT_NE(gate.Message.find("lock file"), std::string::npos) << gate.Message;
+}
+
+TEST(StartupGate, ASecondInstanceFromTheDesktopAlsoSaysWhyInAWindow) {
+    tStartupGate second;
+    second.EndNow = true;
+    second.ExitStatus = 1;
+    second.Message = "kelvane: another Kelvane started with a parameter is already running";
+    EXPECT_TRUE(GateMessageNeedsWindow(second, false));
+    EXPECT_FALSE(GateMessageNeedsWindow(second, true)); // the terminal shows it
+    tStartupGate help;
+    help.EndNow = true;
+    help.ShowUsage = true;
+    EXPECT_FALSE(GateMessageNeedsWindow(help, false));
+    tStartupGate noLock;
+    noLock.Message = "kelvane: cannot open the lock file";
+    EXPECT_FALSE(GateMessageNeedsWindow(noLock, false)); // it runs on
 }

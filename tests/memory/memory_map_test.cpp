@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "memory/memory.h"
 
 using namespace kelvane;
@@ -66,4 +68,39 @@ TEST_F(MemoryMap, PausedNotifiesObserver) {
     memory.SetPaused(false);
     EXPECT_FALSE(memory.Paused());
     EXPECT_EQ(calls, 2);
+}
+
+namespace {
+
+struct tRecordingPrinter : tPrinter {
+    std::vector<uint8_t> Printed;
+    void PrintByte(uint8_t value) override { Printed.push_back(value); }
+};
+
+} // namespace
+
+TEST_F(MemoryMap, PrinterPortReadsReadyAndTakesBytesOnItsFourAddressesOnly) {
+    for (uint32_t a = 0x37E0; a <= 0x37F0; ++a) memory.Ram[a] = 0xA5;
+    for (int a : {0x37E8, 0x37E9, 0x37EA, 0x37EB}) {
+        EXPECT_EQ(memory.ReadByte(static_cast<uint16_t>(a)), PrinterReadyStatus) << std::hex << a;
+        EXPECT_EQ(memory.ReadByte(static_cast<uint16_t>(a)) & 0xF0, 0x30) << "ready as Level II tests it";
+    }
+    for (int a : {0x37E7, 0x37EC, 0x37F8, 0x0000, 0x3900})
+        EXPECT_EQ(memory.ReadByte(static_cast<uint16_t>(a)), memory.Ram[a]) << std::hex << a;
+
+    tRecordingPrinter printer;
+    memory.Printer = &printer;
+    const auto before = memory.Ram;
+    for (int a : {0x37E7, 0x37E8, 0x37EB, 0x37EC, 0x37F8, 0x3800, 0x3BFF}) memory.WriteByte(static_cast<uint16_t>(a), 'H');
+    memory.WriteByte(0x37E9, 0x0D);
+    memory.WriteByte(0x37EA, 0x00);
+    const std::vector<uint8_t> expected{'H', 'H', 0x0D, 0x00};
+    EXPECT_EQ(printer.Printed, expected) << "37E8h and 37EBh, then 37E9h and 37EAh";
+    EXPECT_TRUE(memory.Ram == before) << "the port stores nothing";
+
+    memory.PrinterStatus = 0xBF; // a busy printer, as tests of waiting drivers want it
+    EXPECT_EQ(memory.ReadByte(0x37E8), 0xBF);
+    memory.Printer = nullptr;
+    memory.WriteByte(0x37E8, 'X'); // no printer: the byte is dropped
+    EXPECT_EQ(printer.Printed.size(), 4u);
 }

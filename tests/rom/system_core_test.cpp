@@ -454,7 +454,7 @@ TEST_F(SystemCore, DeviceCallsDispatchThroughTheDcb) {
 // return (4029h back to 1 when it reaches 4028h) and gives up on BREAK when the
 // printer is not ready.
 TEST_F(SystemCore, PrinterDriverCountsLinesAndHonoursBreak) {
-    Rom.Mem().Ram[0x37E8] = 0x3F; // ready: not busy, paper, selected, no fault
+    Rom.Mem().PrinterStatus = 0x3F; // ready: not busy, paper, selected, no fault
     Rom.Cpu().AF = 0x0D00;
     ASSERT_TRUE(Rom.Call(0x003B));
     EXPECT_EQ(Rom.Mem().Ram[0x4029], 2);
@@ -465,7 +465,7 @@ TEST_F(SystemCore, PrinterDriverCountsLinesAndHonoursBreak) {
     ASSERT_TRUE(Rom.Call(0x003B));
     EXPECT_EQ(Rom.Mem().Ram[0x4029], 1) << "only carriage return counts";
 
-    Rom.Mem().Ram[0x37E8] = 0xBF; // busy
+    Rom.Mem().PrinterStatus = 0xBF; // busy
     EXPECT_FALSE(Rom.Call(0x003B, 200)) << "waits while busy";
     Rom.Hold(0x40, 0x04, false);
     EXPECT_TRUE(Rom.Call(0x003B, 200)) << "BREAK gives up";

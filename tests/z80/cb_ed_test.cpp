@@ -161,6 +161,13 @@ const tStepCase EdCases[] = {
     {.Name = "LDDR pass that repeats", .Code = {0xED, 0xB8}, .Before = {.BC = 2, .DE = 0x9100, .HL = 0x9000},
      .Memory = {{0x9000, 0x33}}, .After = {.BC = 1, .DE = 0x90FF, .HL = 0x8FFF},
      .MemoryAfter = {{0x9100, 0x33}}, .Pc = 0x8000, .Cycles = 21},
+    // The pass overwrites the instruction's own second byte; the pass still counts as LDIR's.
+    {.Name = "LDIR over its own opcode", .Code = {0xED, 0xB0}, .Before = {.BC = 3, .DE = 0x8001, .HL = 0x9000},
+     .Memory = {{0x9000, 0x00}}, .After = {.BC = 2, .DE = 0x8002, .HL = 0x9001},
+     .MemoryAfter = {{0x8001, 0x00}}, .Pc = 0x8000, .Cycles = 21},
+    {.Name = "LDDR over its own opcode", .Code = {0xED, 0xB8}, .Before = {.BC = 3, .DE = 0x8001, .HL = 0x9000},
+     .Memory = {{0x9000, 0x00}}, .After = {.BC = 2, .DE = 0x8000, .HL = 0x8FFF},
+     .MemoryAfter = {{0x8001, 0x00}}, .Pc = 0x8000, .Cycles = 21},
     {.Name = "CPI match keeps C", .Code = {0xED, 0xA1}, .Before = {.AF = Af(0x42, C), .BC = 2, .HL = 0x9000},
      .Memory = {{0x9000, 0x42}}, .After = {.AF = Af(0x42, Z | V | N | C), .BC = 1, .HL = 0x9001}, .Pc = 0x8002, .Cycles = 16},
     {.Name = "CPD last byte", .Code = {0xED, 0xA9}, .Before = {.AF = Af(0x10, 0), .BC = 1, .HL = 0x9000},

@@ -95,4 +95,9 @@ void tScreenArea::resizeEvent(QResizeEvent*) {
 
 bool tScreenArea::focusNextPrevChild(bool) { return false; }
 
+void tScreenArea::focusOutEvent(QFocusEvent* event) {
+    QWidget::focusOutEvent(event);
+    if (OnFocusOut) OnFocusOut();
+}
+
 } // namespace kelvane

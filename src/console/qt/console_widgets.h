@@ -60,10 +60,12 @@ class tScreenArea : public QWidget {
 public:
     tScreenArea(QWidget* parent, const QImage& image);
     std::function<void()> OnResize;
+    std::function<void()> OnFocusOut; // the keyboard went elsewhere (window, menu, dialog)
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     bool focusNextPrevChild(bool next) override; // Tab is a key of the machine
 
 private:

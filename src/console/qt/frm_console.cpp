@@ -119,6 +119,7 @@ void TfrmConsole::CreateControls() {
     Screen = new tScreenArea(this, ConsoleCanvas.Image());
     setCentralWidget(Screen);
     Screen->OnResize = [this] { FormResize(); };
+    Screen->OnFocusOut = [this] { LoseKeys(); };
 
     pnlControl = new QWidget(Screen);
     pnlControl->setAutoFillBackground(true);
@@ -132,6 +133,9 @@ void TfrmConsole::CreateControls() {
     shpBoutonUp = new tCircleShape(pnlControl);
     shpBoutonUp->setGeometry(QRect(CapPosition, QSize(21, 15)));
     shpBoutonUp->setCursor(Qt::PointingHandCursor);
+    shpBoutonUp->setToolTip(QStringLiteral("Power: restart the machine"));
+    shpBoutonUp->setAccessibleName(QStringLiteral("Power"));
+    shpBoutonUp->setAccessibleDescription(QStringLiteral("Restarts the machine"));
     shpBoutonUp->OnMouseDown = [this] { shpBoutonUpMouseDown(); };
     shpBoutonUp->OnMouseUp = [this] { shpBoutonUpMouseUp(); };
 
@@ -205,16 +209,21 @@ void TfrmConsole::CreateControls() {
 }
 
 void TfrmConsole::CreateMenus() {
-    QMenu* file = menuBar()->addMenu(QStringLiteral("File"));
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
     mnuLoad = file->addAction(QStringLiteral("&Run cmd file..."));
+    mnuReset = file->addAction(QStringLiteral("&Reset"));
     file->addSeparator();
     mnuQuit = file->addAction(QStringLiteral("&Quit"));
     // The load runs the machine from inside the command: start it once the menu
     // has finished with its own events.
     connect(mnuLoad, &QAction::triggered, this, [this] { mnuLoadClick(); }, Qt::QueuedConnection);
     connect(mnuQuit, &QAction::triggered, this, [this] { close(); });
+    connect(mnuReset, &QAction::triggered, this, [this] {
+        shpBoutonUpMouseDown();
+        shpBoutonUpMouseUp();
+    });
 
-    QMenu* options = menuBar()->addMenu(QStringLiteral("Options"));
+    QMenu* options = menuBar()->addMenu(QStringLiteral("&Options"));
     mnuDebugger = options->addAction(QStringLiteral("Debugger"));
     mnuDebugger->setCheckable(true);
     mnuDebugger->setEnabled(false);
@@ -223,13 +232,24 @@ void TfrmConsole::CreateMenus() {
     KeyboardItems = new QActionGroup(this);
     KeyboardItems->setExclusive(true);
     mnuTrs80Key = options->addAction(QStringLiteral("Trs-80 Original Keyboard"));
-    mnuWindowsKey = options->addAction(QStringLiteral("Windows Settings Keyboard"));
+    mnuWindowsKey = options->addAction(QStringLiteral("Host Keyboard Layout"));
     for (QAction* item : {mnuTrs80Key, mnuWindowsKey}) {
         item->setCheckable(true);
         KeyboardItems->addAction(item);
     }
     mnuWindowsKey->setChecked(true);
     connect(KeyboardItems, &QActionGroup::triggered, this, [this](QAction* item) { mnuKeyboardClick(item); });
+    options->addSeparator();
+    mnuPrinter = options->addAction(QStringLiteral("&Printer"));
+    mnuPrinter->setEnabled(false);
+    connect(mnuPrinter, &QAction::triggered, this, [this] {
+        if (ShowPrinter) ShowPrinter();
+    });
+}
+
+void TfrmConsole::SetPrinterShow(std::function<void()> showPrinter) {
+    ShowPrinter = std::move(showPrinter);
+    mnuPrinter->setEnabled(static_cast<bool>(ShowPrinter));
 }
 
 void TfrmConsole::SetDebuggerSwitch(std::function<void(bool on)> debuggerSwitch) {
@@ -302,7 +322,10 @@ void TfrmConsole::closeEvent(QCloseEvent* event) {
 void TfrmConsole::keyPressEvent(QKeyEvent* event) {
     event->accept();
     if (SaverKeyDown && SaverKeyDown(*event)) return;
-    KeyQueue.KeyDown(HostKeyEventFrom(*event), MachineCycles());
+    if (!KeyQueue.KeyDown(HostKeyEventFrom(*event), MachineCycles())) {
+        event->ignore(); // the desktop's: menus and shortcuts
+        return;
+    }
     DeliverKeys();
 }
 
@@ -311,6 +334,13 @@ void TfrmConsole::keyReleaseEvent(QKeyEvent* event) {
     KeyQueue.KeyUp(HostKeyEventFrom(*event), MachineCycles());
     DeliverKeys();
 }
+
+void TfrmConsole::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow()) LoseKeys();
+}
+
+void TfrmConsole::LoseKeys() { KeyQueue.LoseKeys(); }
 
 int64_t TfrmConsole::MachineCycles() { return CycleTotal.Read(MachineState.Control.CycleCount); }
 
@@ -373,6 +403,12 @@ void TfrmConsole::mnuLoadClick() {
 
     if (chosen && !TrimBlanks(*chosen).empty()) {
         LastProgramFile = *chosen;
+        if (const std::string problem = ProgramFileProblem(*chosen); !problem.empty()) {
+            // Nothing to run: the interrupted program goes on, as after a cancel.
+            Host.ReportError(problem);
+            RepaintStatusBar();
+            return;
+        }
         LoadProgramFile(machine, *chosen);
         Host.RestartPace();
         machine.Cpu.Run();
@@ -433,6 +469,7 @@ tStatusState TfrmConsole::StatusState() const {
     tStatusState state;
     state.Paused = MachineState.Memory.Paused();
     state.DebuggerActive = MachineState.Control.DebuggerActive;
+    state.Halted = MachineState.Cpu.Halted;
     state.MeasuredSpeed = SpeedRegulator.MeasuredSpeed;
     state.KeyboardMode = KeyMapping.KeyboardMode;
     return state;

@@ -51,6 +51,8 @@ public:
     // Hooks for the parts that build on the console. Until a debugger switch is
     // given, the debugger button and menu item stay disabled.
     void SetDebuggerSwitch(std::function<void(bool on)> debuggerSwitch);
+    // Shows the printer window; until given, the Options menu's printer item is disabled.
+    void SetPrinterShow(std::function<void()> showPrinter);
     // Full-screen saver: sees every key press first; true when it took the key.
     std::function<bool(QKeyEvent& event)> SaverKeyDown;
     // "&Run cmd file..." relabels the load-address dialog as the debugger's Load does.
@@ -94,10 +96,12 @@ public:
     tScreenArea* Screen = nullptr;
     QTimer* timVideoRefresh = nullptr;
     QAction* mnuLoad = nullptr;
+    QAction* mnuReset = nullptr;
     QAction* mnuQuit = nullptr;
     QAction* mnuDebugger = nullptr;
     QAction* mnuTrs80Key = nullptr;
     QAction* mnuWindowsKey = nullptr;
+    QAction* mnuPrinter = nullptr;
 
     // The status panels' spans as last drawn.
     std::array<tPanelSpan, 4> PanelSpans{};
@@ -106,6 +110,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
@@ -119,9 +124,11 @@ private:
     bool ScreenHasRoom() const;
     int64_t MachineCycles();
     void DeliverKeys();
+    void LoseKeys();
     tStatusState StatusState() const;
 
     std::function<void(bool on)> DebuggerSwitch;
+    std::function<void()> ShowPrinter;
     tQtHost& Host;
     tConsoleOptions Options;
     tQtCanvas ConsoleCanvas;

@@ -55,6 +55,8 @@ tHostKeyEvent HostKeyEventFrom(const QKeyEvent& event) {
     tHostKeyEvent key;
     key.ScanCode = event.nativeScanCode();
     key.AutoRepeat = event.isAutoRepeat();
+    key.DesktopModifier = (event.modifiers() & (Qt::AltModifier | Qt::ControlModifier)) != 0;
+    key.TimeMs = static_cast<uint32_t>(event.timestamp());
     // Without a scan code (some platforms, synthetic events) the key names its position.
     const tKeyCode byPosition = KeyCodeAtPosition(key.ScanCode);
     key.PositionCode = byPosition != vk::Unknown ? byPosition : KeyCodeForQtKey(event.key(), event.modifiers());

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QProgressBar>
@@ -19,6 +20,12 @@
 #include "console/qt/frm_console.h"
 #include "console/qt/qt_host.h"
 #include "console/screen_geometry.h"
+
+// Offers a key press to the application's shortcuts, as the window system does
+// before delivering it; true when a shortcut took it (QtGui, used by QtTest).
+Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject* o, ulong timestamp, int k, Qt::KeyboardModifiers mods,
+                                               const QString& text = QString(), bool autorep = false,
+                                               ushort count = 1);
 
 namespace kelvane {
 namespace {
@@ -40,6 +47,8 @@ public:
         OpenRequests.push_back(request);
         return OpenFileAnswer;
     }
+    std::vector<std::string> Errors;
+    void ReportError(std::string_view text) override { Errors.emplace_back(text); }
 };
 
 class ConsoleWindow : public ::testing::Test {
@@ -65,13 +74,51 @@ protected:
     void Key(QEvent::Type type, int key, quint32 scanCode, const QString& text,
              Qt::KeyboardModifiers modifiers = Qt::NoModifier, bool autoRepeat = false) {
         Machine().Control.CycleCount += static_cast<int32_t>(tKeyEventQueue::HoldCycles);
+        TimeMs += 150;
         SendKey(type, key, scanCode, text, modifiers, autoRepeat);
     }
+    // A key event as the host delivers it, at the host time TimeMs.
     void SendKey(QEvent::Type type, int key, quint32 scanCode, const QString& text,
                  Qt::KeyboardModifiers modifiers = Qt::NoModifier, bool autoRepeat = false) {
         QKeyEvent event(type, key, modifiers, scanCode, 0, 0, text, autoRepeat);
+        event.setTimestamp(TimeMs);
         QCoreApplication::sendEvent(&Console, &event);
     }
+    // A key event the way the window system hands it over: shortcuts and menu
+    // mnemonics first, then the widget that has the keyboard.
+    void DesktopKey(QEvent::Type type, int key, quint32 scanCode, const QString& text,
+                    Qt::KeyboardModifiers modifiers) {
+        TimeMs += 150;
+        QWidget* target = QApplication::activePopupWidget();
+        if (!target) target = QApplication::focusWidget();
+        if (!target) target = &Console;
+        if (type == QEvent::KeyPress && qt_sendShortcutOverrideEvent(target, TimeMs, key, modifiers, text))
+            return;
+        QKeyEvent event(type, key, modifiers, scanCode, 0, 0, text);
+        event.setTimestamp(TimeMs);
+        QCoreApplication::sendEvent(target, &event);
+    }
+    void ShowActive() {
+        Console.show();
+        Console.activateWindow();
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(Console.isActiveWindow());
+    }
+    // Runs the machine's time forward in small steps until the key events have
+    // all gone through; returns how often the keys of row and bit went down.
+    int PressesSeen(uint8_t row, uint8_t bit) {
+        int presses = 0;
+        bool down = false;
+        for (int step = 0; step < 1000 && (Console.KeyEvents().Pending() > 0 || down); ++step) {
+            const bool now = (Row(row) & bit) != 0;
+            presses += now && !down;
+            down = now;
+            Machine().Control.CycleCount += static_cast<int32_t>(tKeyEventQueue::GapCycles / 4);
+            Console.timVideoRefreshTimer();
+        }
+        return presses;
+    }
+    uint32_t TimeMs = 1000;
     void Press(int key, quint32 scan, const QString& text = {}, Qt::KeyboardModifiers m = Qt::NoModifier) {
         Key(QEvent::KeyPress, key, scan, text, m);
     }
@@ -124,13 +171,16 @@ TEST_F(ConsoleWindow, OpensAtTheStandardSize) {
 TEST_F(ConsoleWindow, MenusCarryTheirTextsAndStartStates) {
     const auto menus = Console.menuBar()->actions();
     ASSERT_EQ(menus.size(), 2);
-    EXPECT_EQ(menus[0]->text(), "File");
-    EXPECT_EQ(menus[1]->text(), "Options");
+    EXPECT_EQ(menus[0]->text(), "&File"); // Alt+F, Alt+O
+    EXPECT_EQ(menus[1]->text(), "&Options");
     EXPECT_EQ(Console.mnuLoad->text(), "&Run cmd file...");
     EXPECT_EQ(Console.mnuQuit->text(), "&Quit");
     EXPECT_EQ(Console.mnuDebugger->text(), "Debugger");
     EXPECT_EQ(Console.mnuTrs80Key->text(), "Trs-80 Original Keyboard");
-    EXPECT_EQ(Console.mnuWindowsKey->text(), "Windows Settings Keyboard");
+    EXPECT_EQ(Console.mnuWindowsKey->text(), "Host Keyboard Layout");
+    EXPECT_EQ(Console.mnuReset->text(), "&Reset");
+    EXPECT_EQ(Console.shpBoutonUp->toolTip(), "Power: restart the machine");
+    EXPECT_FALSE(Console.shpBoutonUp->accessibleName().isEmpty());
     EXPECT_TRUE(Console.mnuWindowsKey->isChecked());
     EXPECT_EQ(Console.Keyboard().KeyboardMode, HostLayoutMode);
     EXPECT_EQ(Console.cmdDebug->toolTip(), "Toggle debugger screen");
@@ -229,6 +279,99 @@ TEST_F(ConsoleWindow, AutoRepeatDoesNotChurnTheMatrix) {
     EXPECT_EQ(Row(0x01), 0x00);
 }
 
+TEST_F(ConsoleWindow, AltAndCtrlKeysGoToTheMenusNotTheMachine) {
+    ShowActive();
+    QMenu* file = Console.menuBar()->actions()[0]->menu();
+    // Alt+F opens the File menu and types nothing; Q in it quits.
+    DesktopKey(QEvent::KeyPress, Qt::Key_Alt, 64, {}, Qt::AltModifier);
+    DesktopKey(QEvent::KeyPress, Qt::Key_F, 41, "f", Qt::AltModifier);
+    EXPECT_TRUE(file->isVisible());
+    EXPECT_EQ(Row(0x01), 0x00);
+    EXPECT_EQ(Machine().Keyboard.KeysDown, 0);
+    DesktopKey(QEvent::KeyRelease, Qt::Key_F, 41, "f", Qt::AltModifier);
+    DesktopKey(QEvent::KeyRelease, Qt::Key_Alt, 64, {}, Qt::AltModifier);
+    DesktopKey(QEvent::KeyPress, Qt::Key_Q, 24, "q", Qt::NoModifier);
+    EXPECT_TRUE(Machine().Control.QuitRequested);
+    EXPECT_EQ(Row(0x04), 0x00) << "Q reached the machine";
+}
+
+TEST_F(ConsoleWindow, KeysHeldWithAltOrCtrlNeverReachTheMatrix) {
+    Console.mnuTrs80Key->trigger();
+    Press(Qt::Key_Shift, 50);
+    // Ctrl+C and Alt+X, released in either order: SHIFT alone stays held.
+    Press(Qt::Key_Control, 37, {}, Qt::ShiftModifier | Qt::ControlModifier);
+    Press(Qt::Key_C, 54, "\x03", Qt::ShiftModifier | Qt::ControlModifier);
+    Release(Qt::Key_Control, 37, {}, Qt::ShiftModifier | Qt::ControlModifier);
+    Release(Qt::Key_C, 54, "c", Qt::ShiftModifier);
+    Press(Qt::Key_Alt, 64, {}, Qt::ShiftModifier | Qt::AltModifier);
+    Press(Qt::Key_X, 53, "X", Qt::ShiftModifier | Qt::AltModifier);
+    Release(Qt::Key_X, 53, "X", Qt::ShiftModifier | Qt::AltModifier);
+    Release(Qt::Key_Alt, 64, {}, Qt::ShiftModifier | Qt::AltModifier);
+    EXPECT_EQ(Machine().Keyboard.KeysDown, 1);
+    EXPECT_EQ(Row(0x80), 0x01);
+    EXPECT_EQ(Row(0x01), 0x00); // C
+    EXPECT_EQ(Row(0x08), 0x00); // X
+}
+
+TEST_F(ConsoleWindow, LosingTheKeyboardReleasesEveryKey) {
+    ShowActive();
+    // Shift held, then another window takes the keyboard; Shift is released there.
+    Press(Qt::Key_Shift, 50);
+    SendKey(QEvent::KeyPress, Qt::Key_A, 38, "A", Qt::ShiftModifier); // still waiting for the machine
+    SendKey(QEvent::KeyRelease, Qt::Key_A, 38, "A", Qt::ShiftModifier);
+    ASSERT_EQ(Row(0x80), 0x01);
+    ASSERT_GT(Console.KeyEvents().Pending(), 0u);
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(Console.isActiveWindow());
+    EXPECT_EQ(Machine().Keyboard.KeysDown, 0);
+    EXPECT_EQ(Row(0x80), 0x00);
+    EXPECT_EQ(Console.KeyEvents().Pending(), 0u);
+    EXPECT_EQ(PressesSeen(0x01, 0x02), 0) << "A typed before the switch arrived after it";
+
+    // Back in the console, "2" types 2, not '"'.
+    ShowActive();
+    Press(Qt::Key_2, 11, "2");
+    EXPECT_EQ(Row(0x10), 0x04);
+    EXPECT_EQ(Row(0x80), 0x00);
+    Release(Qt::Key_2, 11, "2");
+
+    // A menu opened with the mouse takes the keyboard too.
+    Press(Qt::Key_Shift, 50);
+    ASSERT_EQ(Row(0x80), 0x01);
+    QMenu* file = Console.menuBar()->actions()[0]->menu();
+    file->popup(Console.mapToGlobal(QPoint(10, 10)));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Row(0x80), 0x00);
+    file->close();
+}
+
+TEST_F(ConsoleWindow, FastTapsOfOneKeyAreNotTakenForAutoRepeat) {
+    // "11" from a typing tool: the host sees release and press 1 ms apart and
+    // calls them auto-repeat. The key was not held: both presses count.
+    SendKey(QEvent::KeyPress, Qt::Key_1, 10, "1");
+    TimeMs += 1;
+    SendKey(QEvent::KeyRelease, Qt::Key_1, 10, "1", Qt::NoModifier, true);
+    SendKey(QEvent::KeyPress, Qt::Key_1, 10, "1", Qt::NoModifier, true);
+    TimeMs += 1;
+    SendKey(QEvent::KeyRelease, Qt::Key_1, 10, "1");
+    EXPECT_EQ(PressesSeen(0x10, 0x02), 2);
+    EXPECT_EQ(Machine().Keyboard.KeysDown, 0);
+
+    // A key held down: the host's repeats start late and change nothing.
+    SendKey(QEvent::KeyPress, Qt::Key_1, 10, "1");
+    for (int repeat = 0; repeat < 5; ++repeat) {
+        TimeMs += repeat == 0 ? 500 : 33;
+        SendKey(QEvent::KeyRelease, Qt::Key_1, 10, "1", Qt::NoModifier, true);
+        SendKey(QEvent::KeyPress, Qt::Key_1, 10, "1", Qt::NoModifier, true);
+    }
+    TimeMs += 20;
+    SendKey(QEvent::KeyRelease, Qt::Key_1, 10, "1");
+    EXPECT_EQ(PressesSeen(0x10, 0x02), 1);
+}
+
 TEST_F(ConsoleWindow, AKeyTappedFasterThanTheMachinePollsIsHeldUntilItRan) {
     // Press and release in one hand-over: the release waits for the machine.
     SendKey(QEvent::KeyPress, Qt::Key_A, 38, "a");
@@ -295,6 +438,14 @@ TEST_F(ConsoleWindow, PowerButtonRestartsAtZeroAndLeavesTheRestAlone) {
     EXPECT_TRUE(std::equal(atReset->Ram.begin(), atReset->Ram.end(), Machine().Memory.Ram.begin()));
 }
 
+TEST_F(ConsoleWindow, FileMenuResetDoesWhatThePowerButtonDoes) {
+    Machine().Memory.ResetRequest = false;
+    Console.mnuReset->trigger();
+    EXPECT_TRUE(Machine().Memory.ResetRequest);
+    EXPECT_TRUE(Machine().Memory.YieldRequest);
+    EXPECT_EQ(Console.shpBoutonUp->pos(), Console.shpBoutonDown->pos() + QPoint(1, 1)); // released again
+}
+
 // A load module: "K" into the top-left cell, then JR $ at 5005h.
 void WriteProgram(const std::string& path) {
     const uint8_t module[] = {0x01, 0x09, 0x00, 0x50, 0x3E, 0x4B, 0x32, 0x00, 0x3C, 0x18, 0xFE,
@@ -337,6 +488,20 @@ TEST_F(ConsoleWindow, FileMenuLoadsAndRunsAProgram) {
     ASSERT_EQ(Host.OpenRequests.size(), 2u);
     EXPECT_EQ(Host.OpenRequests[1].FileName, path);
     EXPECT_EQ(Machine().Memory.Ram[0x3C00], 0x20);
+}
+
+TEST_F(ConsoleWindow, FileMenuSaysSoWhenTheFileIsNoDiskProgram) {
+    QTemporaryDir dir;
+    const std::string image = (dir.path() + "/screen.mem").toStdString();
+    WriteProgram(image);
+    Host.OpenFileAnswer = image;
+    Console.mnuLoadClick();
+    ASSERT_EQ(Host.Errors.size(), 1u);
+    EXPECT_NE(Host.Errors[0].find("screen.mem is not a disk program (.cmd, .trs)"), std::string::npos)
+        << Host.Errors[0];
+    EXPECT_NE(Machine().Memory.Ram[0x3C00], 0x4B); // nothing was loaded
+    EXPECT_FALSE(Machine().Memory.Paused());
+    EXPECT_FALSE(Machine().Control.DebuggerActive);
 }
 
 TEST_F(ConsoleWindow, CancellingTheFileMenuResumesTheProgram) {

@@ -1,0 +1,46 @@
+// Random tape bytes fed to the cassette trap while the free ROM reads them: CLOAD
+// (BASIC program tape) or SYSTEM (machine-language tape, then started), chosen by
+// the first input byte. A ROM waiting for more tape is fine; the emulator itself must keep
+// running and hand over to its host, never crash or stop responding.
+#include <sstream>
+
+#include "fuzz_input.h"
+#include "machine/runner.h"
+
+using namespace kelvane;
+
+namespace {
+
+tAction Act(tActionKind kind, std::string text = {}, double number = 0) {
+    tAction action;
+    action.Kind = kind;
+    action.Text = std::move(text);
+    action.Number = number;
+    return action;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size < 1) return 0;
+    const bool system = (data[0] & 1) != 0;
+    const fuzz::tMemoryFile tape(data + 1, size - 1);
+
+    std::ostringstream out, err;
+    tRunner runner{out, err};
+    KELVANE_FUZZ_CHECK(runner.Start(std::nullopt, "/nonexistent") == ExitSuccess);
+    const std::vector<tAction> script = {
+        Act(tActionKind::TapeIn, tape.Path()),
+        Act(tActionKind::Timeout, {}, 5),
+        Act(tActionKind::Until, "MEMORY SIZE?"),
+        Act(tActionKind::Type, "\\n"),
+        Act(tActionKind::Until, ">"),
+        Act(tActionKind::Type, system ? "SYSTEM\\n" : "CLOAD\\n"),
+        Act(tActionKind::Seconds, {}, 0.2),
+        // SYSTEM: the name, then "/" to jump to whatever entry the tape gave.
+        Act(tActionKind::Type, system ? "A\\n/\\n" : "\\n"),
+        Act(tActionKind::Seconds, {}, 0.5),
+    };
+    for (const auto& action : script) KELVANE_FUZZ_CHECK(runner.Do(action) == ExitSuccess);
+    return 0;
+}
