@@ -1,19 +1,31 @@
-// Emulated instructions per second of the processor, stepping through
-// StepInstruction as the execution loops do.
+// Emulated instructions per second of the processor: stepping through
+// StepInstruction alone, and through the execution loop Run as the console
+// runs programs (batches of 51 instructions between hand-overs).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
 #include "z80/z80.h"
+#include "z80_workloads.h"
 
 namespace kelvane {
 namespace {
 
+// Clears the cycle count at every hand-over, as the speed regulator does, and
+// ends the run after Batches hand-overs.
 class tIdleHost : public tHost {
 public:
-    void HandOver() override {}
+    tRunControl* Control = nullptr;
+    int Batches = 0;
+    int HandOvers = 0;
+    void HandOver() override {
+        Control->CycleCount = 0;
+        if (++HandOvers >= Batches) Control->QuitRequested = true;
+    }
     void WaitForEvent() override {}
     std::optional<std::string> ChooseSaveFile(const tFileDialogRequest&) override { return {}; }
     std::optional<std::string> ChooseOpenFile(const tFileDialogRequest&) override { return {}; }
@@ -36,6 +48,7 @@ struct tBenchMachine {
     tIdleCassette Cassette;
     tZ80 Cpu{Memory, Control, Host, Cassette};
 
+    tBenchMachine() { Host.Control = &Control; }
     void Load(uint16_t address, const std::vector<uint8_t>& bytes) {
         for (uint8_t b : bytes) Memory.Ram[address++] = b;
     }
@@ -101,23 +114,90 @@ void RunSteps(benchmark::State& state, tBenchMachine& m) {
     state.counters["MIPS_wall"] = millions / elapsed.count();
 }
 
+using namespace bench;
+
+constexpr int BatchesPerRun = 2000;
+
+// One Run of BatchesPerRun batches per iteration; with DelayCount 0 each
+// batch is 51 instructions, and Run starts with two single steps.
+void RunBatches(benchmark::State& state, tBenchMachine& m) {
+    const int64_t perRun = 2 + int64_t{BatchesPerRun} * 51;
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        m.Control.QuitRequested = false;
+        m.Host.HandOvers = 0;
+        m.Host.Batches = BatchesPerRun;
+        m.Cpu.Run();
+    }
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+    benchmark::DoNotOptimize(m.Cpu.AF.Word);
+    const double millions = static_cast<double>(state.iterations() * perRun) / 1e6;
+    state.counters["MIPS"] = benchmark::Counter(millions, benchmark::Counter::kIsRate);
+    state.counters["MIPS_wall"] = millions / elapsed.count();
+}
+
+void StartMixed(tBenchMachine& m) {
+    m.Load(0x8000, MixedLoop);
+    m.Load(0x8040, MixedSubroutine);
+    m.Cpu.SP = 0xF000;
+    m.Cpu.PC = 0x8000;
+}
+
+void StartBlockMove(tBenchMachine& m) {
+    m.Load(0x8000, BlockMoveLoop);
+    m.Cpu.PC = 0x8000;
+}
+
 void BM_MixedWorkload(benchmark::State& state) {
     auto m = std::make_unique<tBenchMachine>();
-    m->Load(0x8000, MixedLoop);
-    m->Load(0x8040, MixedSubroutine);
-    m->Cpu.SP = 0xF000;
-    m->Cpu.PC = 0x8000;
+    StartMixed(*m);
     RunSteps(state, *m);
 }
 BENCHMARK(BM_MixedWorkload);
 
 void BM_BlockMove(benchmark::State& state) {
     auto m = std::make_unique<tBenchMachine>();
-    m->Load(0x8000, BlockMoveLoop);
-    m->Cpu.PC = 0x8000;
+    StartBlockMove(*m);
     RunSteps(state, *m);
 }
 BENCHMARK(BM_BlockMove);
+
+void BM_RunMixed(benchmark::State& state) {
+    auto m = std::make_unique<tBenchMachine>();
+    StartMixed(*m);
+    RunBatches(state, *m);
+}
+BENCHMARK(BM_RunMixed);
+
+void BM_RunBlockMove(benchmark::State& state) {
+    auto m = std::make_unique<tBenchMachine>();
+    StartBlockMove(*m);
+    RunBatches(state, *m);
+}
+BENCHMARK(BM_RunBlockMove);
+
+void BM_RunCrc32(benchmark::State& state) {
+    auto m = std::make_unique<tBenchMachine>();
+    LoadWorkloads(m->Memory.Ram);
+    m->Cpu.SP = WorkloadStack;
+    m->Cpu.PC = Crc32Entry;
+    RunBatches(state, *m);
+    // A wrong sum means the workload is not the one measured.
+    const auto& ram = m->Memory.Ram;
+    if (state.iterations() * BatchesPerRun * 51 > 400000 && Crc32Found(ram) != ExpectedCrc(ram)) {
+        std::fprintf(stderr, "CRC-32 workload computed %08X, expected %08X\n", Crc32Found(ram), ExpectedCrc(ram));
+        std::abort();
+    }
+}
+BENCHMARK(BM_RunCrc32);
+
+void BM_RunExerciser(benchmark::State& state) {
+    auto m = std::make_unique<tBenchMachine>();
+    LoadWorkloads(m->Memory.Ram);
+    m->Cpu.PC = ExerciserEntry;
+    RunBatches(state, *m);
+}
+BENCHMARK(BM_RunExerciser);
 
 } // namespace
 } // namespace kelvane

@@ -18,10 +18,19 @@
 #include "machine/rom_lookup.h"
 #include "machine/startup.h"
 #include "printer/qt/frm_printer.h"
+#include "saver/qt/saver_modes.h"
+#include "saver/saver_command.h"
 
 int main(int argc, char* argv[]) {
     using namespace kelvane;
     const std::vector<std::string> parameters(argv + 1, argv + argc);
+    const auto romFiles = [&] { return RomSearchPath(ProgramDirectory(argc > 0 ? argv[0] : ""), ProcessEnvironment()); };
+    // A screen-saver daemon may run one saver per screen: no single-instance lock.
+    if (IsDaemonSaverCommand(parameters)) {
+        tConsoleOptions options;
+        options.RomFiles = romFiles();
+        return RunDaemonSaver(argc, argv, std::span(parameters).subspan(1), options);
+    }
     tSingleInstanceLock lock; // held until the program ends
     const tStartupGate gate = PassStartupGate(parameters, lock, ProcessEnvironment());
     if (!gate.Message.empty()) std::cerr << gate.Message << '\n';
@@ -45,9 +54,9 @@ int main(int argc, char* argv[]) {
 
     switch (startup.Mode) {
     case tRunMode::PasswordChange:
-    case tRunMode::Preview:
-        std::cerr << "kelvane: this screen-saver mode is not available\n";
+        std::cout << PasswordChangeText << '\n';
         return 0;
+    case tRunMode::Preview: return RunPreview(argc, argv, startup.WindowHandle);
     case tRunMode::Configuration:
     case tRunMode::Normal:
     case tRunMode::Saver: break;
@@ -60,7 +69,7 @@ int main(int argc, char* argv[]) {
 
     tConsoleOptions options;
     options.ProgramFile = startup.ProgramFile;
-    options.RomFiles = RomSearchPath(ProgramDirectory(argc > 0 ? argv[0] : ""), ProcessEnvironment());
+    options.RomFiles = romFiles();
     options.SaverMode = startup.Mode == tRunMode::Saver;
 
     tQtHost host;
@@ -81,6 +90,7 @@ int main(int argc, char* argv[]) {
     debugger.OnCloseRequested = [&console] { console.mnuDebugger->trigger(); };
     TfrmPrinter printer(host, console.Machine().Memory); // hidden until asked for or printed on
     console.SetPrinterShow([&printer] { printer.ShowFromMenu(); });
+    if (options.SaverMode) return RunFullScreenSaver(console);
     console.show();
     return QApplication::exec();
 }

@@ -31,6 +31,18 @@ struct tClientSize {
     int Height = 0;
 };
 
+struct tGridArea {
+    int Left = 0;
+    int Top = 0;
+    int Width = 0;
+    int Height = 0;
+};
+
+// The grid with its border, in client coordinates: what a screenshot shows.
+constexpr tGridArea GridAreaOf(const tVideoGeometry& g) {
+    return {g.ScreenLeft, g.TopMargin + g.ScreenTop, ClientWidthFor(g.CellWidth), g.CellHeight * 16 + 2 * ScreenBorder};
+}
+
 // Cell geometry for a client area of the given size. With snap (the screen has
 // room for the window and it is not the full-screen saver) the client area is to
 // take the grid's exact size, which is returned; otherwise the grid is centred in

@@ -68,42 +68,126 @@ std::variant<std::vector<tMachineKey>, std::string> ParseTypedText(std::string_v
     return keys;
 }
 
-void tKeyTypist::Start(const std::vector<tMachineKey>& keys, int64_t now) {
-    Steps.clear();
-    Next = 0;
-    double elapsedMs = 0; // summed in milliseconds so that rounding does not add up
-    const auto add = [&](double ms, std::initializer_list<tMachineKey> held) {
-        tStep step{now + CyclesForMilliseconds(elapsedMs), {}, 0};
-        for (const auto& key : held) step.Keys[step.Count++] = key;
-        Steps.push_back(step);
-        elapsedMs += ms;
-    };
-    for (const auto& key : keys) {
-        if (key.Shift) {
-            add(Timing.ShiftLeadMs, {ShiftKey});
-            add(Timing.HoldMs, {ShiftKey, key});
-        } else {
-            add(Timing.HoldMs, {key});
+std::string KeyName(const tMachineKey& key) {
+    const std::string shift = key.Shift ? "SHIFT-" : "";
+    const auto same = [&key](const tMachineKey& other) { return other.Row == key.Row && other.Column == key.Column; };
+    for (const auto& [name, named] : NamedKeys)
+        if (same(named)) return shift + std::string{name};
+    if (same(SpaceKey)) return shift + "SPACE";
+    for (size_t row = 0; row < KeyRowChars.size(); ++row) {
+        for (size_t column = 0; column < KeyRowChars[row].size(); ++column) {
+            if (!same({static_cast<uint8_t>(1u << row), static_cast<uint8_t>(1u << column), false})) continue;
+            const std::string_view shifted = ShiftedKeyRowChars[row];
+            if (key.Shift && column < shifted.size() && shifted[column] != ' ') return std::string(1, shifted[column]);
+            return shift + KeyRowChars[row][column];
         }
-        add(Timing.GapMs, {});
     }
-    add(0, {}); // typing ends after the last gap
+    return shift + "row " + HexByte(key.Row) + "h column " + HexByte(key.Column) + "h";
+}
+
+void tKeyTypist::Type(const std::vector<tMachineKey>& keys, int64_t now) {
+    if (Done()) {
+        TypedCount = 0;
+        TotalCount = 0;
+    }
+    // A wait for the program to see the last key let go starts to matter now.
+    if (State == tState::Releasing && Pending.empty()) Since = now;
+    Pending.insert(Pending.end(), keys.begin(), keys.end());
+    TotalCount += keys.size();
 }
 
 void tKeyTypist::Advance(int64_t now, tKeyboardState& keyboard) {
-    bool changed = false;
-    const tStep* due = nullptr;
-    while (Next < Steps.size() && Steps[Next].Start <= now) {
-        due = &Steps[Next++];
-        changed = true;
+    const tKeyReadWatch& watch = keyboard.ReadWatch;
+    for (;;) {
+        switch (State) {
+        case tState::Holding:
+            if (!Holds(keyboard)) {
+                // Something else let go of the key (the end of a tape operation, the
+                // window losing the focus). Once scanned, it counts as typed; before,
+                // it is pressed again.
+                if (watch.Reads == 0) {
+                    Press(keyboard);
+                    return;
+                }
+                Release(keyboard, now);
+                continue;
+            }
+            if (!Seen(watch, now)) return;
+            Release(keyboard, now);
+            continue;
+        case tState::Releasing:
+            // Only the same key again needs the program to have seen it up: its scan
+            // reports a key only when it goes down.
+            if (Pending.empty()) return;
+            if (Pending.front().Row == Current.Row && Pending.front().Column == Current.Column &&
+                !SeenLetGo(watch, now))
+                return;
+            State = tState::Idle;
+            keyboard.ReadWatch.Watch(0, 0, false, false);
+            continue;
+        case tState::Idle:
+            if (Pending.empty()) return;
+            Current = Pending.front();
+            Pending.pop_front();
+            Since = now;
+            FirstReadAt = FirstPollAt = -1;
+            State = tState::Holding;
+            Press(keyboard);
+            return;
+        }
     }
-    if (!changed) return;
+}
+
+bool tKeyTypist::Seen(const tKeyReadWatch& watch, int64_t now) {
+    if (watch.Reads > 0 && FirstReadAt < 0) FirstReadAt = now;
+    if (watch.Polls > 0 && FirstPollAt < 0) FirstPollAt = now;
+    if (FirstReadAt >= 0) {
+        const int64_t held = now - FirstReadAt;
+        if (held >= SettleCycles || (watch.Reads >= HeldReads && held >= DebounceCycles)) return true;
+    }
+    return FirstPollAt >= 0 && watch.Polls >= HeldReads && now - FirstPollAt >= PollSettleCycles;
+}
+
+bool tKeyTypist::SeenLetGo(const tKeyReadWatch& watch, int64_t now) const {
+    return watch.Reads > 0 || (watch.Polls > 0 && now - Since >= PollSettleCycles);
+}
+
+void tKeyTypist::Press(tKeyboardState& keyboard) {
     keyboard.ReleaseAllKeys();
-    for (int k = 0; k < due->Count; ++k) {
-        const auto& key = due->Keys[k];
-        keyboard.KeySlots[static_cast<size_t>(k)] = {key.Column, key.Row, SlotCode(key)};
-    }
-    keyboard.KeysDown = due->Count;
+    int count = 0;
+    const auto hold = [&](const tMachineKey& key) {
+        keyboard.KeySlots[static_cast<size_t>(count++)] = {key.Column, key.Row, SlotCode(key)};
+    };
+    hold(Current);
+    if (Current.Shift) hold(ShiftKey);
+    keyboard.KeysDown = count;
+    keyboard.ReadWatch.Watch(Current.Row, Current.Column, true, Current == BreakKey);
+}
+
+void tKeyTypist::Release(tKeyboardState& keyboard, int64_t now) {
+    keyboard.ReleaseAllKeys();
+    keyboard.ReadWatch.Watch(Current.Row, Current.Column, false, Current == BreakKey);
+    State = tState::Releasing;
+    Since = now;
+    ++TypedCount;
+}
+
+bool tKeyTypist::Holds(const tKeyboardState& keyboard) const {
+    const auto held = [&keyboard](const tMachineKey& key) {
+        return std::any_of(keyboard.KeySlots.begin(), keyboard.KeySlots.end(),
+                           [&key](const tKeySlot& slot) { return slot.Row == key.Row && slot.Column == key.Column; });
+    };
+    return held(Current) && (!Current.Shift || held(ShiftKey));
+}
+
+void tKeyTypist::Cancel(tKeyboardState& keyboard, int64_t now) {
+    Pending.clear();
+    if (State == tState::Holding) Release(keyboard, now);
+}
+
+int64_t tKeyTypist::WaitedCycles(int64_t now) const {
+    if (State == tState::Holding || (State == tState::Releasing && !Pending.empty())) return now - Since;
+    return 0;
 }
 
 } // namespace kelvane

@@ -1,7 +1,12 @@
 #pragma once
-// Types text on the machine's keyboard by holding keys in the key slots for set
-// stretches of emulated time, slowly enough for the ROM's debounced keyboard scan.
+// Types text on the machine's keyboard, paced by the machine itself: each key is
+// held until the running program has read it, and the next one is pressed only
+// after the program has seen the last one let go. So no key is lost however busy
+// the program is between its keyboard scans, and typing goes as fast as the
+// program takes keys. Serves kelvane-run --type and the console's paste.
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -24,38 +29,67 @@ constexpr int64_t CyclesForMilliseconds(double ms) {
 // {RIGHT}. Gives the error text instead when something has no key.
 std::variant<std::vector<tMachineKey>, std::string> ParseTypedText(std::string_view text);
 
-struct tKeyTiming {
-    // The ROM waits about 51 ms after a key before it scans again and sees a key only
-    // when it goes from up to down, so a key is held well past one scan and the gap
-    // outlasts the debounce wait plus a scan.
-    double HoldMs = 50;
-    double GapMs = 100;
-    double ShiftLeadMs = 10; // SHIFT goes down first, so the scan that sees the key sees it too
-};
+// How a key is named in messages: its character, or ENTER, BREAK, SHIFT-A ...
+std::string KeyName(const tMachineKey& key);
 
 class tKeyTypist {
 public:
-    explicit tKeyTypist(tKeyTiming timing = {}) : Timing(timing) {}
+    // Scans that see a held key before it is let go: a ROM may read the row again
+    // after its debounce pause before it takes the key.
+    static constexpr uint32_t HeldReads = 2;
+    // After a scan first sees a key the ROM pauses 3,500 counts of 26 cycles (about
+    // 51 ms) before it scans again; the key stays down at least that long.
+    static constexpr int64_t DebounceCycles = CyclesForMilliseconds(55);
+    // A program that took a key and went busy (ENTER on RUN) does not scan again
+    // soon; seen once, the key is let go after this long.
+    static constexpr int64_t SettleCycles = CyclesForMilliseconds(150);
+    // A program that never scans but reads the key's row on its own (a game
+    // polling the arrow keys) has the key after this long; shorter, and a key
+    // typed while BASIC runs would go to its BREAK test instead of to the prompt.
+    static constexpr int64_t PollSettleCycles = CyclesPerSecond;
 
-    // Starts typing keys at emulated time now (in cycles).
-    void Start(const std::vector<tMachineKey>& keys, int64_t now);
+    // Queues keys behind those not yet typed. now: emulated time in cycles.
+    void Type(const std::vector<tMachineKey>& keys, int64_t now);
 
-    // Puts the keys due at emulated time now into the slots. Once typing is done the
-    // slots are left alone.
+    // Moves the typing on at emulated time now, from the reads the program has made
+    // since the last call; called at every hand-over while typing.
     void Advance(int64_t now, tKeyboardState& keyboard);
 
-    bool Done() const { return Next >= Steps.size(); }
+    // Drops the keys not yet typed and lets go of the one held (which counts as
+    // typed: the program may have taken it).
+    void Cancel(tKeyboardState& keyboard, int64_t now);
+
+    // Every key typed and let go (the program may not have seen the last release yet;
+    // more keys wait for that).
+    bool Done() const { return Pending.empty() && State != tState::Holding; }
+
+    // How long the typist has waited for the program to read the keyboard, in cycles:
+    // since the key held was pressed, or since the last key was let go while the same
+    // key waits to be pressed again. 0 when it waits for nothing.
+    int64_t WaitedCycles(int64_t now) const;
+
+    // Keys let go and keys given since the typist last started from idle.
+    std::size_t Typed() const { return TypedCount; }
+    std::size_t Total() const { return TotalCount; }
+    // The key held or waiting to be pressed next; only when not Done.
+    tMachineKey NextKey() const { return State == tState::Holding ? Current : Pending.front(); }
 
 private:
-    struct tStep {
-        int64_t Start;          // emulated time the step begins
-        tMachineKey Keys[2];    // held during the step
-        int Count;
-    };
+    enum class tState { Idle, Holding, Releasing };
 
-    tKeyTiming Timing;
-    std::vector<tStep> Steps; // the last step releases everything
-    size_t Next = 0;
+    void Press(tKeyboardState& keyboard);
+    void Release(tKeyboardState& keyboard, int64_t now);
+    bool Holds(const tKeyboardState& keyboard) const;
+    bool Seen(const tKeyReadWatch& watch, int64_t now);
+    bool SeenLetGo(const tKeyReadWatch& watch, int64_t now) const;
+
+    std::deque<tMachineKey> Pending;
+    tMachineKey Current;
+    tState State = tState::Idle;
+    int64_t Since = 0;        // when the current wait began
+    int64_t FirstReadAt = -1; // when a scan was first seen reading the held key
+    int64_t FirstPollAt = -1; // when any read of its row was first seen
+    std::size_t TypedCount = 0, TotalCount = 0;
 };
 
 } // namespace kelvane

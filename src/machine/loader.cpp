@@ -94,9 +94,14 @@ std::string ProgramFileExtension(std::string_view fileName) {
     return point == std::string::npos ? std::string{} : tail.substr(point + 1);
 }
 
-bool IsLoadModuleName(std::string_view fileName) {
+std::string UpperProgramFileExtension(std::string_view fileName) {
     std::string extension = ProgramFileExtension(TrimBlanks(fileName));
     for (char& c : extension) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return extension;
+}
+
+bool IsLoadModuleName(std::string_view fileName) {
+    const std::string extension = UpperProgramFileExtension(fileName);
     return extension == "CMD" || extension == "TRS";
 }
 

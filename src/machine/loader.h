@@ -47,6 +47,8 @@ uint16_t ReadRecords(tMemory& memory, const tByteReader& next);
 // The extension as the loader sees it: whatever follows the first "." among the
 // last four characters of the name, empty when they hold no ".".
 std::string ProgramFileExtension(std::string_view fileName);
+// The same, of the name without the blanks around it, in upper case.
+std::string UpperProgramFileExtension(std::string_view fileName);
 
 // The name (blanks around it ignored) has the extension CMD or TRS, in any case.
 bool IsLoadModuleName(std::string_view fileName);

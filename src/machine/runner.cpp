@@ -20,8 +20,11 @@ namespace {
 constexpr double SecondsPerCycle = 0.565e-6;
 // While halted the processor waits for events; each wait lets this much time pass.
 constexpr int32_t HaltedWaitCycles = static_cast<int32_t>(CyclesForMilliseconds(1));
-// How often --until looks at the screen.
+// How often --until may look at the screen: every 10 emulated ms, and at most
+// this often per wall-clock second, since an emulated 10 ms can pass in
+// microseconds.
 constexpr int64_t TextCheckCycles = CyclesForMilliseconds(10);
+constexpr double MaxLooksPerSecond = 250;
 // Sleeping for less than this costs more than it holds back.
 constexpr double MinimumSleepSeconds = 0.002;
 
@@ -87,12 +90,7 @@ int tRunner::Do(const tAction& action) {
     switch (action.Kind) {
     case tActionKind::Load: return LoadModule(action.Text);
     case tActionKind::Mem: return CopyMemoryImage(action);
-    case tActionKind::Type: {
-        const auto keys = ParseTypedText(action.Text);
-        Typist.Start(std::get<std::vector<tMachineKey>>(keys), EmulatedCycles());
-        RunUntil(tStop::Typing, 0);
-        return ExitSuccess;
-    }
+    case tActionKind::Type: return TypeText(action.Text);
     case tActionKind::Seconds:
         RunUntil(tStop::Cycles, EmulatedCycles() + static_cast<int64_t>(action.Number * CyclesPerSecond));
         return ExitSuccess;
@@ -121,6 +119,7 @@ void tRunner::RunUntil(tStop stop, int64_t endCycles, std::string text) {
     StopCycles = endCycles;
     StopText = std::move(text);
     NextTextCheck = EmulatedCycles();
+    VideoWritesAtLook.reset();
     RestartThrottle();
     if (StopReached()) return;
     auto& control = TheMachine.Control;
@@ -131,17 +130,38 @@ void tRunner::RunUntil(tStop stop, int64_t endCycles, std::string text) {
 bool tRunner::StopReached() {
     switch (Stop) {
     case tStop::Cycles: return Cycles >= StopCycles;
-    case tStop::Typing: return Typist.Done();
-    case tStop::Text:
-        if (Cycles >= NextTextCheck) {
+    case tStop::Typing:
+        if (Typist.Done()) return true;
+        TypingStalled = Typist.WaitedCycles(Cycles) >= StopCycles;
+        return TypingStalled;
+    case tStop::Text: {
+        const bool timedOut = Cycles >= StopCycles;
+        if (Cycles >= NextTextCheck || timedOut) {
             NextTextCheck = Cycles + TextCheckCycles;
-            if (SearchableScreenText(TheMachine.Memory).find(StopText) != std::string::npos) {
+            if (ScreenWorthALook(timedOut) &&
+                SearchableScreenText(TheMachine.Memory).find(StopText) != std::string::npos) {
                 TextFound = true;
                 return true;
             }
         }
-        return Cycles >= StopCycles;
+        return timedOut;
     }
+    }
+    return true;
+}
+
+// Building the screen's text costs far more than a batch of instructions. The
+// first look of a wait is unconditional (a load may have filled the screen
+// directly); after that only a screen written to since the last look is worth
+// one, and no more than MaxLooksPerSecond of them, except the last look at the
+// timeout.
+bool tRunner::ScreenWorthALook(bool timedOut) {
+    const uint32_t writes = TheMachine.Memory.VideoWrites;
+    if (VideoWritesAtLook == writes) return false;
+    const double now = NowSeconds();
+    if (VideoWritesAtLook && !timedOut && now - LookSeconds < 1.0 / MaxLooksPerSecond) return false;
+    VideoWritesAtLook = writes;
+    LookSeconds = now;
     return true;
 }
 
@@ -158,6 +178,8 @@ void tRunner::WaitForEvent() {
     TheMachine.Control.CycleCount += HaltedWaitCycles;
     HandOver();
 }
+
+int64_t tRunner::TimeoutCycles() const { return static_cast<int64_t>(UntilTimeout * CyclesPerSecond); }
 
 void tRunner::RestartThrottle() {
     ThrottleStartSeconds = NowSeconds();
@@ -223,9 +245,24 @@ int tRunner::CopyMemoryImage(const tAction& action) {
     return ExitSuccess;
 }
 
+int tRunner::TypeText(const std::string& text) {
+    Typist.Type(std::get<std::vector<tMachineKey>>(ParseTypedText(text)), EmulatedCycles());
+    TypingStalled = false;
+    RunUntil(tStop::Typing, TimeoutCycles());
+    if (!TypingStalled) return ExitSuccess;
+    const std::size_t position = Typist.Typed() + 1, total = Typist.Total();
+    const tMachineKey key = Typist.NextKey();
+    Typist.Cancel(TheMachine.Keyboard, Cycles);
+    Err << "kelvane-run: --type: the machine did not read the keyboard within " << FormatSeconds(UntilTimeout)
+        << " emulated seconds; key " << position << " of " << total << " (" << KeyName(key)
+        << ") not typed; the screen:\n"
+        << ScreenText(TheMachine.Memory);
+    return ExitActionFailed;
+}
+
 int tRunner::WaitForText(const std::string& text) {
     TextFound = false;
-    RunUntil(tStop::Text, EmulatedCycles() + static_cast<int64_t>(UntilTimeout * CyclesPerSecond), text);
+    RunUntil(tStop::Text, EmulatedCycles() + TimeoutCycles(), text);
     if (TextFound) return ExitSuccess;
     Err << "kelvane-run: " << Quoted(text) << " did not appear within " << FormatSeconds(UntilTimeout)
         << " emulated seconds; the screen:\n"

@@ -69,12 +69,15 @@ private:
     // Runs the processor from PC until the stop condition holds.
     void RunUntil(tStop stop, int64_t endCycles, std::string text = {});
     bool StopReached();
+    bool ScreenWorthALook(bool timedOut);
     void Throttle();
     void RestartThrottle();
 
     int LoadModule(const std::string& file);
     int CopyMemoryImage(const tAction& action);
+    int TypeText(const std::string& text);
     int WaitForText(const std::string& text);
+    int64_t TimeoutCycles() const;
     void PrintRegisters();
     void PrintDump(uint16_t address, uint32_t length);
     int PrintDisassembly(uint16_t address, uint32_t count);
@@ -93,10 +96,13 @@ private:
     int64_t Cycles = 0; // emulated cycles counted so far
 
     tStop Stop = tStop::Cycles;
-    int64_t StopCycles = 0;
+    int64_t StopCycles = 0; // end of the run; for typing the longest wait for the program
     std::string StopText;
     bool TextFound = false;
+    bool TypingStalled = false; // the typist waited longer than the timeout
     int64_t NextTextCheck = 0;
+    std::optional<uint32_t> VideoWritesAtLook; // none: the screen not looked at in this wait
+    double LookSeconds = 0;
 
     double UntilTimeout = DefaultUntilTimeout;
     double Speed = 0; // 0: as fast as possible

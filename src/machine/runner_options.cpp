@@ -280,8 +280,13 @@ Machine:
                         ADDR (bytes beyond FFFFh are dropped)
 
 Running (emulated time: one second is 1,769,912 clock cycles):
-  --type TEXT           type TEXT on the keyboard, holding each key 50 ms and
-                        leaving 100 ms between keys; escapes: \n ENTER,
+  --type TEXT           type TEXT on the keyboard, as fast as the running
+                        program takes keys: each key is held until the program
+                        has read it and the ROM's debounce pause is over, the
+                        next is pressed once the program has seen it let go,
+                        so no pauses are needed between lines; a program that
+                        does not read the keyboard for the timeout fails the
+                        action; escapes: \n ENTER,
                         {ENTER} {BREAK} {CLEAR} {UP} {DOWN} {LEFT} {RIGHT}, and
                         \\ a backslash, which this machine has no key for (a
                         character without a key is a usage error); letters are
@@ -296,7 +301,9 @@ Running (emulated time: one second is 1,769,912 clock cycles):
                         \n in TEXT matches a line break ('READY\n>'), \\ a
                         backslash
   --timeout N           emulated seconds the following --until, --break and
-                        --step-over actions wait at most (default 30)
+                        --step-over actions wait at most, and the following
+                        --type actions wait for the program to read a key
+                        (default 30)
   --speed N             hold N times the real machine's speed, N 0.001 or more
                         (default: as fast as possible)
 
@@ -319,7 +326,8 @@ Cassette (the ROM's CSAVE and CLOAD):
                         without these a save or load is cancelled; a save
                         appends .bas to a FILE whose fourth character from the
                         end is not a "." (prog becomes prog.bas); a device or
-                        a pipe (/dev/stdout) is written as named
+                        a pipe (/dev/stdout) is written as named; the bytes are
+                        the raw cassette stream, also known as a .cas image
 
 Printer (the port at 37E8h, where LPRINT and LLIST print):
   --printer FILE        append what the machine prints from here on to FILE,

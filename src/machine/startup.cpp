@@ -149,21 +149,26 @@ tStartupGate PassStartupGate(std::span<const std::string> parameters, tSingleIns
 }
 
 bool GateMessageNeedsWindow(const tStartupGate& gate, bool errorIsTerminal) {
-    return gate.EndNow && gate.ExitStatus == 1 && !gate.Message.empty() && !errorIsTerminal;
+    // A screen saver turned away must not put a window over the desktop it guards.
+    return gate.EndNow && gate.ExitStatus == 1 && !gate.Message.empty() && !errorIsTerminal &&
+           gate.Startup.Mode == tRunMode::Normal;
 }
 
 std::string UsageText(const std::vector<std::filesystem::path>& romFiles) {
     std::string text =
         "Usage: kelvane [PROGRAM-FILE | /S | /P HANDLE | /A HANDLE | /C]\n"
+        "       kelvane --saver [-window-id ID | -root]\n"
         "       kelvane --help | --version\n"
         "\n"
         "Emulates a TRS-80 Model I with a Z80 debugger.\n"
         "\n"
         "  PROGRAM-FILE  a disk program (.cmd, .trs) loaded and run at start\n"
         "  /S            full-screen screen saver\n"
-        "  /P HANDLE     screen-saver preview in the window HANDLE\n"
-        "  /A HANDLE     screen-saver password change\n"
+        "  /P HANDLE     screen-saver preview in the X11 window HANDLE (decimal or 0x hex)\n"
+        "  /A HANDLE     screen-saver password change (left to the desktop's screen locker)\n"
         "  /C            screen-saver configuration (there is none; ends at once)\n"
+        "  --saver       the screen saver in a screen-saver daemon's window: -window-id ID,\n"
+        "                or -root (the window in XSCREENSAVER_WINDOW, else the root window)\n"
         "  --help        show this text\n"
         "  --version     show the version\n"
         "Switches may also be written with - or as the bare letter, in any case.\n"

@@ -97,7 +97,7 @@ struct tStartupGate {
 };
 
 // A second instance started from the desktop has no terminal to say why it ends:
-// its message then goes into a message box as well.
+// its message then goes into a message box as well (not for the screen-saver modes).
 bool GateMessageNeedsWindow(const tStartupGate& gate, bool errorIsTerminal);
 
 // The usage text: the switches, the program-file parameter and the ROM files tried.

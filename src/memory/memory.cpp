@@ -11,8 +11,8 @@ void tMemory::WritePrinter(uint8_t value) {
 void tMemory::WriteVideo(uint16_t address, uint8_t value) {
     // Bit-6 rule of the character generator: with bits 7 and 5 clear, bit 6 is set.
     if ((value & 0xA0) == 0) value |= 0x40;
-    tCanvas* canvas = PreviewCanvas ? PreviewCanvas : Console;
-    if (canvas) UpdateCell(address, value, *canvas); // compares with the old byte: before the store
+    ++VideoWrites;
+    if (tCanvas* canvas = DrawingCanvas()) UpdateCell(address, value, *canvas); // compares with the old byte: before the store
     Ram[address] = value;
 }
 

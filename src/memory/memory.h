@@ -28,9 +28,14 @@ public:
     tCanvas* Console = nullptr;       // the console's canvas; its font colour is the foreground
     tColour ConsoleFontColour = ColourWhite;
     tCanvas* PreviewCanvas = nullptr; // when set (preview mode), video writes draw here instead
+    // Where video writes and the background refresh draw: the preview's canvas, else the console's.
+    tCanvas* DrawingCanvas() const { return PreviewCanvas ? PreviewCanvas : Console; }
     bool ResetRequest = false;
     bool YieldRequest = false;
     bool NoYield = false;
+    // Counts the stores into video memory through WriteByte, so that a watcher
+    // of the screen can tell whether it may have changed. Wraps.
+    uint32_t VideoWrites = 0;
     std::array<uint8_t, 0x10000> Ram{};
 
     tKeyboardState& Keyboard;
@@ -70,7 +75,7 @@ private:
     static constexpr uint16_t KeyboardEnd = 0x38FF;
 
     uint8_t ReadDevice(uint16_t address) const {
-        if (address >= KeyboardStart) return Keyboard.MatrixValue(address);
+        if (address >= KeyboardStart) return Keyboard.ProgramRead(address);
         if (address <= PrinterPortEnd) return PrinterStatus;
         return Ram[address];
     }

@@ -138,9 +138,10 @@ void tMemory::RedrawScreen() {
 
 void tMemory::BackgroundRefreshStep() {
     Geometry.RefreshIndex = (Geometry.RefreshIndex + 1) % 1024;
-    if (!Console) return;
+    tCanvas* canvas = DrawingCanvas();
+    if (!canvas) return;
     const auto address = static_cast<uint16_t>(VideoStart + Geometry.RefreshIndex);
-    DrawCell(address, ReadByte(address), *Console);
+    DrawCell(address, ReadByte(address), *canvas);
 }
 
 } // namespace kelvane

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <utility>
 
 #include "common/strings.h"
 
@@ -11,7 +12,9 @@ namespace kelvane {
 namespace {
 
 constexpr uint8_t EmptyTape = 0xFF;
-constexpr const char* BasicFilter = "All files (*.*)|*.*|Basic Program (*.bas)|*.bas";
+// .cas is the name other programs give the same raw cassette byte stream.
+constexpr const char* BasicFilter =
+    "All files (*.*)|*.*|Basic Program (*.bas)|*.bas|Cassette image (*.cas)|*.cas";
 constexpr int BasicFilterIndex = 2;
 
 // "Cannot <action> the cassette file "<name>": <reason>". Called right after the
@@ -116,7 +119,11 @@ void tCassetteTrap::OpenForSaving() {
 }
 
 void tCassetteTrap::OpenForLoading() {
-    const auto chosen = Host.ChooseOpenFile(LoadDialog());
+    std::optional<std::string> chosen;
+    if (InsertedTape)
+        chosen = std::exchange(InsertedTape, std::nullopt);
+    else
+        chosen = Host.ChooseOpenFile(LoadDialog());
     if (!chosen || TrimBlanks(*chosen).empty()) {
         Silent = true; // a cancelled load reads as an empty tape
         return;

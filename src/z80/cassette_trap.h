@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -44,6 +45,10 @@ public:
     bool CassettePrompt = false; // the next port 9Fh access asks for a file first
 
     bool FileOpen() const { return CassetteFile != nullptr; }
+
+    // A tape put in for the next load (a file dropped on the window): that load
+    // reads it without asking for a file; later loads ask again.
+    std::optional<std::string> InsertedTape;
 
     static tFileDialogRequest SaveDialog(std::string fileName);
     static tFileDialogRequest LoadDialog();

@@ -142,8 +142,8 @@ template <int X> void tZ80::PrefixIndexCB() {
     PC = static_cast<uint16_t>(PC + 2);
     const uint8_t op = Read(PC);
     Charge(CyclesIndexCB[op].Base);
-    if constexpr (X == 0) Dispatch(OpsDDCB[op]);
-    else Dispatch(OpsFDCB[op]);
+    if constexpr (X == 0) Dispatch(OpsDDCB, EntriesDDCB, op);
+    else Dispatch(OpsFDCB, EntriesFDCB, op);
 }
 
 void tZ80::FillIndexTables() {

@@ -398,7 +398,9 @@ template <int P> void tZ80::OpRst() {
 
 // ---- Ports, interrupts, HALT ----
 
+// The cassette port may reach the host, and through it any run flag.
 void tZ80::OpOut() {
+    Control.StopWord = true;
     const uint8_t port = NextByte();
     if (port == CassetteMotorPort) Cassette.MotorControl(A());
     else if (port == CassetteDataPort) Cassette.SaveByte(A());
@@ -406,6 +408,7 @@ void tZ80::OpOut() {
 }
 
 void tZ80::OpIn() {
+    Control.StopWord = true;
     const uint8_t port = NextByte();
     A() = 0xFF;
     if (port == CassetteDataPort) A() = Cassette.LoadByte();
@@ -427,6 +430,7 @@ void tZ80::OpHalt() {
     Halted = true;
     Memory.NoYield = true;
     Memory.YieldRequest = true;
+    Control.StopWord = true;
     ++PC;
 }
 
@@ -435,25 +439,25 @@ void tZ80::OpHalt() {
 void tZ80::PrefixCB() {
     const uint8_t op = NextByte();
     Charge(CyclesCB[op].Base);
-    Dispatch(OpsCB[op]);
+    Dispatch(OpsCB, EntriesCB, op);
 }
 
 void tZ80::PrefixDD() {
     const uint8_t op = NextByte();
     Charge(CyclesIndex[op].Base);
-    Dispatch(OpsDD[op]);
+    Dispatch(OpsDD, EntriesDD, op);
 }
 
 void tZ80::PrefixED() {
     const uint8_t op = NextByte();
     Charge(CyclesED[op].Base);
-    Dispatch(OpsED[op]);
+    Dispatch(OpsED, EntriesED, op);
 }
 
 void tZ80::PrefixFD() {
     const uint8_t op = NextByte();
     Charge(CyclesIndex[op].Base);
-    Dispatch(OpsFD[op]);
+    Dispatch(OpsFD, EntriesFD, op);
 }
 
 // ---- Table ----

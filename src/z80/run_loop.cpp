@@ -34,16 +34,7 @@ void tZ80::Run() {
 
         while (!Memory.ResetRequest && !Halted && !Control.QuitRequested &&
                !Control.DebuggerActive) {
-            StepInstruction();
-            int32_t work = 0;
-            while (!Memory.YieldRequest && work < Control.BatchSize && !Control.DebuggerActive) {
-                StepInstruction();
-                ++work;
-                for (int32_t i = 0; i < Control.DelayCount; ++i) {
-                    Delay();
-                    ++work;
-                }
-            }
+            RunBatch();
             if (!Memory.NoYield) Host.HandOver();
             Memory.YieldRequest = false;
         }
@@ -56,6 +47,43 @@ void tZ80::Run() {
             Memory.NoYield = false;
         }
     }
+}
+
+// One instruction, then instructions while YieldRequest and DebuggerActive are
+// clear and the work done is below BatchSize, each followed by DelayCount
+// Delay calls. Until an instruction raises the stop word nothing can change
+// those, so the batch only counts (run_control.h).
+void tZ80::RunBatch() {
+    Control.StopWord = false;
+    StepInstruction();
+    int64_t work = 0;
+    if (!Control.StopWord && !Memory.YieldRequest && !Control.DebuggerActive) {
+        const int64_t per = WorkPerInstruction(Control.DelayCount);
+        const int64_t counted = CountedInstructions(Control.BatchSize, Control.DelayCount);
+        const uint8_t* ram = Memory.Ram.data();
+        int32_t& cycleCount = Control.CycleCount;
+        const bool& stopWord = Control.StopWord;
+        for (int64_t done = 0; done < counted; ++done) {
+            StepInstruction(ram, cycleCount);
+            if (stopWord) [[unlikely]] {
+                work = done * per + 1 + DelayCalls();
+                break;
+            }
+            for (int64_t i = 1; i < per; ++i) Delay();
+            work = (done + 1) * per;
+        }
+    }
+    while (!Memory.YieldRequest && work < Control.BatchSize && !Control.DebuggerActive) {
+        StepInstruction();
+        work += 1 + DelayCalls();
+    }
+}
+
+// The Delay calls after an instruction; returns the work they count.
+int64_t tZ80::DelayCalls() {
+    int64_t calls = 0;
+    for (; calls < Control.DelayCount; ++calls) Delay();
+    return calls;
 }
 
 } // namespace kelvane

@@ -1,6 +1,8 @@
 #include "z80/z80.h"
 
 #include <chrono>
+#include <cstring>
+#include <utility>
 
 namespace kelvane {
 
@@ -15,7 +17,27 @@ tZ80::tZ80(tMemory& memory, tRunControl& control, tHost& host, tCassettePort& ca
     FillEDTables();
     FillIndexTables();
     FillIndexCBTables();
+    FillEntries();
     SeedRandom();
+}
+
+void tZ80::FillEntries() {
+#if KELVANE_Z80_PLAIN_ENTRIES
+    struct tRawHandler {
+        uintptr_t Function;
+        std::ptrdiff_t Adjustment;
+    };
+    static_assert(sizeof(tRawHandler) == sizeof(tOpHandler));
+    const std::pair<const tOpTable*, tEntryTable*> tables[] = {
+        {&OpsMain, &EntriesMain}, {&OpsDD, &EntriesDD},     {&OpsFD, &EntriesFD},    {&OpsED, &EntriesED},
+        {&OpsCB, &EntriesCB},     {&OpsDDCB, &EntriesDDCB}, {&OpsFDCB, &EntriesFDCB}};
+    for (const auto& [handlers, entries] : tables)
+        for (size_t op = 0; op < handlers->size(); ++op) {
+            tRawHandler raw;
+            std::memcpy(&raw, &(*handlers)[op], sizeof raw);
+            (*entries)[op] = reinterpret_cast<tEntry>(raw.Function);
+        }
+#endif
 }
 
 void tZ80::OpDefault() { ++PC; }

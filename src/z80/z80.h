@@ -25,6 +25,12 @@
 #include "z80/register_pair.h"
 #include "z80/run_control.h"
 
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#define KELVANE_Z80_PLAIN_ENTRIES 1
+#else
+#define KELVANE_Z80_PLAIN_ENTRIES 0
+#endif
+
 namespace kelvane {
 
 class tZ80;
@@ -85,15 +91,21 @@ public:
 
     // Executes one instruction: fetch the opcode directly from Ram (no memory
     // map), dispatch, then charge the opcode's base cycles.
-    [[gnu::always_inline]] void StepInstruction() {
-        const uint8_t op = Memory.Ram[PC];
-        Dispatch(OpsMain[op]);
-        Charge(CyclesMain[op].Base);
+    [[gnu::always_inline]] void StepInstruction() { StepInstruction(Memory.Ram.data(), Control.CycleCount); }
+    // The same with the RAM and the cycle counter passed in: no handler moves
+    // them, so a loop can keep their addresses in registers.
+    [[gnu::always_inline]] void StepInstruction(const uint8_t* ram, int32_t& cycleCount) {
+        const uint8_t op = ram[PC];
+        Dispatch(OpsMain, EntriesMain, op);
+        cycleCount = static_cast<int32_t>(static_cast<uint32_t>(cycleCount) +
+                                          static_cast<uint32_t>(CyclesMain[op].Base));
     }
 
     void Run();         // execution loop; returns when QuitRequested or DebuggerActive
     void ResetAndRun(); // PC = 0000h, then Run
+    void RunBatch();    // one batch of Run, up to the hand-over
     void Delay() { A() = A(); } // does nothing observable; slows the loops down
+    int64_t DelayCalls();       // DelayCount calls of Delay; returns their number
 
     tMemory& Memory;
     tRunControl& Control;
@@ -107,29 +119,28 @@ public:
     void OpDefault();
 
 private:
-    // Calls a handler of a dispatch table. Every handler is a member of tZ80
-    // itself, so the this-adjustment a member pointer carries is always zero.
-    // Calling through a copy whose adjustment is the constant zero lets the
-    // compiler pass `this` unchanged; otherwise the address of every register
-    // store depends on a value just loaded from the table, which chains each
-    // instruction to the previous one (measured: dispatch about 4 times
-    // slower). Layout of a member pointer as in the Itanium C++ ABI (GCC,
-    // Clang): function address, then adjustment.
-    [[gnu::always_inline]] void Dispatch(const tOpHandler& handler) {
-#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
-        struct tRawHandler {
-            uintptr_t Function;
-            std::ptrdiff_t Adjustment;
-        };
-        static_assert(sizeof(tRawHandler) == sizeof(tOpHandler));
-        tRawHandler raw;
-        std::memcpy(&raw, &handler, sizeof raw);
-        raw.Adjustment = 0;
-        tOpHandler direct;
-        std::memcpy(&direct, &raw, sizeof direct);
-        (this->*direct)();
+    // The handlers of each dispatch table as plain function addresses, filled
+    // once after the tables. Every handler is a member of tZ80 itself, so the
+    // this-adjustment a member pointer carries is always zero; calling the
+    // bare function with `this` skips it. Through the member pointer, the
+    // address of every register store would depend on an adjustment just
+    // loaded from the table, chaining each instruction to the previous one
+    // (measured: dispatch about 4 times slower), and a 16-byte entry costs
+    // one more instruction to index. Member pointer layout as in the Itanium
+    // C++ ABI (GCC, Clang): function address, then adjustment.
+    using tEntry = void (*)(tZ80*);
+    using tEntryTable = std::array<tEntry, 256>;
+    tEntryTable EntriesMain{}, EntriesDD{}, EntriesFD{}, EntriesED{}, EntriesCB{}, EntriesDDCB{}, EntriesFDCB{};
+    void FillEntries();
+
+    // Calls slot op of a dispatch table.
+    [[gnu::always_inline]] void Dispatch(const tOpTable& table, const tEntryTable& entries, uint8_t op) {
+#if KELVANE_Z80_PLAIN_ENTRIES
+        (void)table;
+        entries[op](this);
 #else
-        (this->*handler)();
+        (void)entries;
+        (this->*table[op])();
 #endif
     }
 

@@ -44,56 +44,200 @@ TEST(TypedText, EscapesBecomeTheirKeys) {
         EXPECT_TRUE(std::holds_alternative<std::string>(ParseTypedText(bad))) << bad;
 }
 
+TEST(TypedText, KeysAreNamedAsTheUserTypesThem) {
+    const std::pair<tMachineKey, const char*> cases[] = {
+        {{0x01, 0x02, false}, "A"}, {{0x10, 0x02, true}, "!"}, {{0x10, 0x01, true}, "SHIFT-0"},
+        {EnterKey, "ENTER"},        {BreakKey, "BREAK"},       {SpaceKey, "SPACE"},
+        {{0x20, 0x80, false}, "/"}, {{0x01, 0x02, true}, "SHIFT-A"},
+    };
+    for (const auto& [key, name] : cases) EXPECT_EQ(KeyName(key), name);
+}
+
 namespace {
 
+constexpr tMachineKey KeyA{0x01, 0x02, false};
+constexpr tMachineKey KeyB{0x01, 0x04, false};
+constexpr tMachineKey KeyExclamation{0x10, 0x02, true};
+
 // What the matrix shows: row and column of every held slot.
-std::vector<std::pair<uint32_t, uint32_t>> Held(const tKeyboardState& keys) {
-    std::vector<std::pair<uint32_t, uint32_t>> held;
+using tHeld = std::vector<std::pair<uint32_t, uint32_t>>;
+tHeld Held(const tKeyboardState& keys) {
+    tHeld held;
     for (const auto& slot : keys.KeySlots)
         if (slot.Column) held.emplace_back(slot.Row, slot.Column);
     return held;
 }
 
+// A typist on a keyboard, with a program that reads the matrix as the ROM's scan
+// does (rows 0-6 in turn) or as its BREAK test does (row 6 alone), and a clock.
+struct TypistOnKeyboard : ::testing::Test {
+    tKeyboardState Keys;
+    tKeyTypist Typist;
+    int64_t Now = 0;
+
+    TypistOnKeyboard() { Scan(); } // the program has been scanning
+
+    void Scan() {
+        for (uint8_t row = 0x01; row <= 0x40; row = static_cast<uint8_t>(row << 1))
+            Keys.ProgramRead(static_cast<uint16_t>(0x3800 | row));
+    }
+    void BreakTest() { Keys.ProgramRead(0x3840); }
+    // Emulated time passes and the typist is handed control.
+    void Pass(double ms) {
+        Now += CyclesForMilliseconds(ms);
+        Typist.Advance(Now, Keys);
+    }
+    // Scans every ms until the typist lets go of the key it holds or the time is up.
+    double ScansUntilReleased(double maxMs = 1000) {
+        const tHeld held = Held(Keys);
+        double ms = 0;
+        for (; ms < maxMs && Held(Keys) == held; ++ms) {
+            Scan();
+            Pass(1);
+        }
+        return ms;
+    }
+};
+
 } // namespace
 
-TEST(KeyTypist, HoldsEachKeyThenLeavesAGapAndPressesShiftFirst) {
-    const tKeyTiming timing{50, 100, 10};
-    tKeyTypist typist{timing};
-    tKeyboardState keys;
-    const int64_t start = 1000;
-    const auto at = [&](double ms) { return start + CyclesForMilliseconds(ms); };
-    typist.Start({{0x01, 0x02, false}, {0x01, 0x02, false}, {0x10, 0x02, true}}, start);
+TEST_F(TypistOnKeyboard, HoldsAKeyUntilTheProgramHasScannedItTwiceAndTheDebouncePauseIsOver) {
+    Typist.Type({KeyA, KeyA, KeyB}, Now);
+    Pass(0);
+    EXPECT_EQ(Held(Keys), (tHeld{{0x01, 0x02}}));
+    // A busy program: no reads, however long.
+    Pass(5000);
+    EXPECT_EQ(Held(Keys), (tHeld{{0x01, 0x02}}));
+    EXPECT_EQ(Typist.WaitedCycles(Now), CyclesForMilliseconds(5000));
+    // Two scans right after each other: read twice, but the ROM's pause is not over.
+    Scan();
+    Scan();
+    Pass(0);
+    Pass(54);
+    EXPECT_EQ(Held(Keys), (tHeld{{0x01, 0x02}}));
+    Pass(1);
+    EXPECT_EQ(Held(Keys), tHeld{}) << "scanned twice and 55 ms since the first scan";
+    EXPECT_EQ(Typist.Typed(), 1u);
+    EXPECT_FALSE(Typist.Done());
 
-    using tHeld = std::vector<std::pair<uint32_t, uint32_t>>;
-    struct {
-        double Ms;
-        tHeld Expected;
-        int KeysDown;
-    } timeline[] = {
-        {0, {{0x01, 0x02}}, 1},           {49, {{0x01, 0x02}}, 1},           {50, {}, 0},
-        {149, {}, 0},                      {150, {{0x01, 0x02}}, 1},          {200, {}, 0},
-        {300, {{0x80, 0x01}}, 1},          {310, {{0x80, 0x01}, {0x10, 0x02}}, 2}, {359, {{0x80, 0x01}, {0x10, 0x02}}, 2},
-        {360, {}, 0},
-    };
-    for (const auto& step : timeline) {
-        typist.Advance(at(step.Ms), keys);
-        EXPECT_EQ(Held(keys), step.Expected) << step.Ms << " ms";
-        EXPECT_EQ(keys.KeysDown, step.KeysDown) << step.Ms << " ms";
-        EXPECT_FALSE(typist.Done()) << step.Ms << " ms";
-    }
-    typist.Advance(at(460), keys);
-    EXPECT_TRUE(typist.Done());
-    EXPECT_EQ(Held(keys), tHeld{});
-
-    keys.KeySlots[0] = {0x04, 0x01, 0x52};
-    typist.Advance(at(2000), keys);
-    EXPECT_EQ(keys.KeySlots[0].Column, 0x04u) << "a finished typist leaves the keys alone";
+    // The same key again waits until the program has scanned it let go.
+    Pass(100);
+    EXPECT_EQ(Held(Keys), tHeld{});
+    EXPECT_EQ(Typist.WaitedCycles(Now), CyclesForMilliseconds(100));
+    Scan();
+    Pass(0);
+    EXPECT_EQ(Held(Keys), (tHeld{{0x01, 0x02}}));
+    EXPECT_EQ(Typist.WaitedCycles(Now), 0);
+    // Another key follows at once.
+    EXPECT_LE(ScansUntilReleased(), 60);
+    EXPECT_EQ(Held(Keys), (tHeld{{0x01, 0x04}}));
+    EXPECT_LE(ScansUntilReleased(), 60);
+    EXPECT_EQ(Held(Keys), tHeld{});
+    EXPECT_TRUE(Typist.Done());
+    EXPECT_EQ(Typist.Typed(), 3u);
+    EXPECT_EQ(Typist.Total(), 3u);
+    EXPECT_EQ(Typist.WaitedCycles(Now + 1000000), 0) << "nothing waits";
 }
 
-TEST(KeyTypist, ALateHandOverSkipsToTheKeysDueNow) {
-    tKeyTypist typist;
-    tKeyboardState keys;
-    typist.Start({{0x01, 0x02, false}, {0x02, 0x01, false}}, 0);
-    typist.Advance(CyclesForMilliseconds(160), keys); // past A and its gap, into H
-    EXPECT_EQ(Held(keys), (std::vector<std::pair<uint32_t, uint32_t>>{{0x02, 0x01}}));
+TEST_F(TypistOnKeyboard, AKeyTakenBeforeTheProgramWentBusyIsLetGoAfterItSettles) {
+    Typist.Type({EnterKey}, Now); // RUN's ENTER: one scan takes it, then the program runs
+    Pass(0);
+    Scan();
+    Pass(0);
+    Pass(149);
+    EXPECT_EQ(Held(Keys), (tHeld{{0x40, 0x01}}));
+    Pass(1);
+    EXPECT_EQ(Held(Keys), tHeld{});
+    EXPECT_TRUE(Typist.Done());
+}
+
+TEST_F(TypistOnKeyboard, ABreakTestDoesNotTakeAnotherKeyOfItsRowButPollingLongEnoughDoes) {
+    Typist.Type({SpaceKey, BreakKey, LeftKey}, Now);
+    Pass(0);
+    for (int i = 0; i < 500; ++i) {
+        BreakTest();
+        Pass(1);
+    }
+    EXPECT_EQ(Held(Keys), (tHeld{{0x40, 0x80}})) << "SPACE waits for a real scan";
+    EXPECT_LE(ScansUntilReleased(), 60);
+    EXPECT_EQ(Held(Keys), (tHeld{{0x40, 0x04}}));
+    // BREAK is what the BREAK test looks for.
+    double ms = 0;
+    for (; ms < 200 && Held(Keys) == tHeld{{0x40, 0x04}}; ++ms) {
+        BreakTest();
+        Pass(1);
+    }
+    EXPECT_LE(ms, 60);
+    // A game that only ever polls the row gets LEFT after a second.
+    EXPECT_EQ(Held(Keys), (tHeld{{0x40, 0x20}}));
+    for (ms = 0; ms < 2000 && !Held(Keys).empty(); ++ms) {
+        BreakTest();
+        Pass(1);
+    }
+    EXPECT_GE(ms, 999);
+    EXPECT_LE(ms, 1002);
+    EXPECT_TRUE(Typist.Done());
+}
+
+TEST_F(TypistOnKeyboard, ShiftIsHeldWithItsKeyAndLetGoWithIt) {
+    Typist.Type({KeyExclamation, KeyA}, Now);
+    Pass(0);
+    EXPECT_EQ(Held(Keys), (tHeld{{0x10, 0x02}, {0x80, 0x01}}));
+    EXPECT_EQ(Keys.KeysDown, 2);
+    ScansUntilReleased();
+    EXPECT_EQ(Held(Keys), (tHeld{{0x01, 0x02}}));
+    EXPECT_EQ(Keys.KeysDown, 1);
+}
+
+TEST_F(TypistOnKeyboard, AKeyLetGoByOthersIsPressedAgainUnlessTheProgramHadScannedIt) {
+    Typist.Type({KeyA, KeyB}, Now);
+    Pass(0);
+    Keys.ReleaseAllKeys(); // say, the end of a tape operation
+    Scan();
+    Scan();
+    Pass(1);
+    EXPECT_EQ(Held(Keys), (tHeld{{0x01, 0x02}})) << "not scanned yet: pressed again";
+    Scan();
+    Keys.ReleaseAllKeys();
+    Pass(1);
+    EXPECT_EQ(Typist.Typed(), 1u) << "scanned once: typed";
+    EXPECT_EQ(Held(Keys), (tHeld{{0x01, 0x04}}));
+}
+
+TEST_F(TypistOnKeyboard, CancelLetsGoAndDropsTheRestButTheSameKeyNextStillWaitsForTheRelease) {
+    Typist.Type({KeyA, KeyB, KeyA}, Now);
+    Pass(0);
+    Typist.Cancel(Keys, Now);
+    EXPECT_TRUE(Typist.Done());
+    EXPECT_EQ(Held(Keys), tHeld{});
+    EXPECT_EQ(Typist.Typed(), 1u);
+    EXPECT_EQ(Typist.Total(), 3u) << "what was asked for";
+    Typist.Type({KeyA}, Now);
+    EXPECT_EQ(Typist.Total(), 1u);
+    Pass(10);
+    EXPECT_EQ(Held(Keys), tHeld{}) << "A again only once the program saw it up";
+    Scan();
+    Pass(0);
+    EXPECT_EQ(Held(Keys), (tHeld{{0x01, 0x02}}));
+}
+
+TEST(KeyReadWatch, CountsOnlyReadsOfTheRowThatFollowAnotherRow) {
+    tKeyReadWatch watch;
+    watch.Watch(0x02, 0x08, true, false);
+    const struct {
+        uint16_t Address;
+        uint8_t Value;
+        uint32_t Reads, Polls;
+    } reads[] = {
+        {0x3802, 0x08, 0, 1}, // no other row read yet
+        {0x3801, 0x00, 0, 1}, {0x3802, 0x08, 1, 2}, {0x3802, 0x08, 1, 3}, // read again: a poll only
+        {0x3880, 0x00, 1, 3}, {0x3802, 0x08, 1, 4}, // SHIFT's row is not a scan
+        {0x3804, 0x00, 1, 4}, {0x3802, 0x00, 1, 4}, // key not down
+        {0x3840, 0x00, 1, 4}, {0x387F, 0x08, 2, 5}, // several rows at once: it reads the row too
+    };
+    for (const auto& read : reads) {
+        watch.Note(read.Address, read.Value);
+        EXPECT_EQ(watch.Reads, read.Reads) << std::hex << read.Address;
+        EXPECT_EQ(watch.Polls, read.Polls) << std::hex << read.Address;
+    }
 }

@@ -73,3 +73,61 @@ TEST_F(RunnerProgram, BuiltInBasicSavesAndLoadsAProgramThroughTheCassetteFile) {
                              "--type", "RUN\\n", "--until", " 12345"});
     EXPECT_EQ(loaded.Status, 0) << loaded.Err;
 }
+
+namespace {
+
+// Forty program lines with every kind of key: letters, digits, SHIFT punctuation
+// and spaces.
+std::vector<std::string> FortyLines() {
+    std::vector<std::string> lines;
+    for (int n = 10; n <= 400; n += 10) {
+        const std::string number = std::to_string(n);
+        lines.push_back(n % 20 ? number + " PRINT \"LINE " + number + ": (A+B)*C<>D?\";" + number + "*3;\"#$%&'\""
+                               : number + " REM THE QUICK BROWN FOX JUMPS OVER 0123456789 ,-./;=@!");
+    }
+    return lines;
+}
+
+// The listing in three screens of at most fourteen lines each.
+std::vector<std::string> ListInScreens() {
+    std::vector<std::string> actions;
+    for (const char* range : {"10-140", "150-280", "290-400"})
+        actions.insert(actions.end(), {"--type", std::string("CLS:LIST ") + range + "\\n", "--until", "READY\n>",
+                                       "--screen"});
+    return actions;
+}
+
+// Each line must show on a screen line of its own.
+void ExpectListed(const std::string& screens, const std::vector<std::string>& lines) {
+    for (const auto& line : lines)
+        EXPECT_NE(screens.find("\n" + line + std::string(64 - line.size(), ' ') + "\n"), std::string::npos)
+            << "missing: " << line << "\nscreens:\n"
+            << screens;
+}
+
+} // namespace
+
+TEST_F(RunnerProgram, AFortyLineProgramTypedInOneGoWithoutPausesArrivesWhole) {
+    const auto lines = FortyLines();
+    std::string typed;
+    for (const auto& line : lines) typed += line + "\\n";
+    const auto tape = (dir / "forty.cas").string();
+    std::vector<std::string> arguments{"--until", "MEMORY SIZE?", "--type", "\\n", "--until", ">", "--tape-out", tape,
+                                       "--type", typed};
+    const auto listing = ListInScreens();
+    arguments.insert(arguments.end(), listing.begin(), listing.end());
+    arguments.insert(arguments.end(), {"--type", "CSAVE \"F\"\\n", "--until", "CSAVE \"F\"\nREADY"});
+    const auto typedRun = Run(arguments);
+    ASSERT_EQ(typedRun.Status, 0) << typedRun.Err;
+    ExpectListed("\n" + typedRun.Out, lines);
+
+    // The .cas name is kept, and the tape loads back into a fresh machine.
+    ASSERT_TRUE(std::filesystem::exists(tape));
+    EXPECT_FALSE(std::filesystem::exists(tape + ".bas"));
+    arguments = {"--until", "MEMORY SIZE?", "--type", "\\n", "--until", ">", "--tape-in", tape, "--type", "CLOAD\\n",
+                 "--until", "READY\n>"};
+    arguments.insert(arguments.end(), listing.begin(), listing.end());
+    const auto loaded = Run(arguments);
+    ASSERT_EQ(loaded.Status, 0) << loaded.Err;
+    ExpectListed("\n" + loaded.Out, lines);
+}

@@ -39,6 +39,23 @@ struct Runner : ::testing::Test {
 
 } // namespace
 
+// The screen is looked at only after it was written to, and at most a few
+// hundred times per second; neither may hide a text that stays on it.
+TEST_F(Runner, UntilFindsATextPlacedDirectlyAndOneThatAppearsLateOnABusyScreen) {
+    const auto screen = dir.Write("screen.bin", {'R', 'E', 'A', 'D', 'Y'}).string();
+    const auto placed = Run({"--rom", Rom(KeyRecorderRom), "--mem", screen + "@3C40", "--timeout", "0.1", "--until",
+                             "READY"});
+    EXPECT_EQ(placed.Status, 0) << placed.Err;
+
+    const auto late = Run({"--rom", Rom(LateHelloRom), "--timeout", "1", "--until", "HELLO", "--regs"});
+    EXPECT_EQ(late.Status, 0) << late.Err;
+    const auto cycles = std::stoll(late.Out.substr(late.Out.find("Cycles=") + 7));
+    EXPECT_GT(cycles, 16384 * 45) << "found only after the program wrote it";
+
+    const auto early = Run({"--rom", Rom(LateHelloRom), "--timeout", "0.3", "--until", "HELLO"});
+    EXPECT_EQ(early.Status, 1);
+}
+
 TEST_F(Runner, RunsTheRomAndShowsTheScreen) {
     const auto result = Run({"--rom", Rom(HelloRom), "--seconds", "0.05", "--screen"});
     EXPECT_EQ(result.Status, 0) << result.Err;
@@ -87,8 +104,17 @@ TEST_F(Runner, TypingReachesTheKeyboardMatrixWithShiftAndReleasesEverything) {
     EXPECT_EQ(ram[0x4003], 0x01) << "ENTER: row 40h, bit 0";
     EXPECT_EQ(runner.Machine().Keyboard.KeysDown, 0);
     for (const auto& slot : runner.Machine().Keyboard.KeySlots) EXPECT_EQ(slot.Column, 0u);
-    // Three keys of 50 ms, one SHIFT lead of 10 ms, three gaps of 100 ms.
-    EXPECT_GE(runner.EmulatedCycles(), CyclesForMilliseconds(460));
+    EXPECT_GE(runner.EmulatedCycles(), 3 * tKeyTypist::DebounceCycles) << "each key held through the ROM's pause";
+}
+
+TEST_F(Runner, TypingIntoAProgramThatDoesNotReadTheKeyboardFailsAfterTheTimeout) {
+    const auto result = Run({"--rom", Rom(HelloRom), "--timeout", "0.5", "--type", "AB", "--screen"});
+    EXPECT_EQ(result.Status, 1);
+    EXPECT_EQ(result.Out, "") << "the actions after a failed --type do not run";
+    EXPECT_NE(result.Err.find("--type: the machine did not read the keyboard within 0.5 emulated seconds; key 1 of 2 "
+                              "(A) not typed; the screen:\nHELLO"),
+              std::string::npos)
+        << result.Err;
 }
 
 TEST_F(Runner, LoadedModuleRunsFromItsEntry) {

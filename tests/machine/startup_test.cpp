@@ -223,6 +223,11 @@ TEST(StartupGate, ASecondInstanceFromTheDesktopAlsoSaysWhyInAWindow) {
     second.Message = "kelvane: another Kelvane started with a parameter is already running";
     EXPECT_TRUE(GateMessageNeedsWindow(second, false));
     EXPECT_FALSE(GateMessageNeedsWindow(second, true)); // the terminal shows it
+    for (tRunMode saver : {tRunMode::Saver, tRunMode::Preview}) {
+        tStartupGate turnedAway = second;
+        turnedAway.Startup.Mode = saver;
+        EXPECT_FALSE(GateMessageNeedsWindow(turnedAway, false)) << "no window over the desktop";
+    }
     tStartupGate help;
     help.EndNow = true;
     help.ShowUsage = true;

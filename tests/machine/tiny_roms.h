@@ -20,6 +20,24 @@ inline const tBytes HelloRom{
     'H', 'E', 'L', 'L', 'O' // 0011h
 };
 
+// Keeps writing to the screen's top right corner for about 0.42 emulated
+// seconds, then writes "HELLO" to the top left and halts.
+inline const tBytes LateHelloRom{
+    0x31, 0x00, 0x7F,       // LD SP,7F00h
+    0x01, 0x00, 0x40,       // LD BC,4000h
+    0xED, 0x43, 0x3E, 0x3C, // loop: LD (3C3Eh),BC
+    0x0B,                   // DEC BC
+    0x78, 0xB1,             // LD A,B ; OR C
+    0x20, 0xF7,             // JR NZ,loop
+    0x21, 0x1D, 0x00,       // LD HL,001Dh (the text)
+    0x11, 0x00, 0x3C,       // LD DE,3C00h
+    0x01, 0x05, 0x00,       // LD BC,5
+    0xED, 0xB0,             // LDIR
+    0x76,                   // HALT
+    0x18, 0xFD,             // JR back to the HALT
+    'H', 'E', 'L', 'L', 'O' // 001Dh
+};
+
 // Collects every key ever seen in rows 01h, 10h, 80h and 40h into 4000h-4003h.
 inline const tBytes KeyRecorderRom{
     0x31, 0x00, 0x7F,       // LD SP,7F00h

@@ -104,3 +104,10 @@ TEST_F(MemoryMap, PrinterPortReadsReadyAndTakesBytesOnItsFourAddressesOnly) {
     memory.WriteByte(0x37E8, 'X'); // no printer: the byte is dropped
     EXPECT_EQ(printer.Printed.size(), 4u);
 }
+
+TEST_F(MemoryMap, OnlyStoresIntoVideoMemoryCountAsVideoWrites) {
+    for (int a : {0x0000, 0x3800, 0x3BFF, 0x4000, 0xFFFF}) memory.WriteByte(static_cast<uint16_t>(a), 0x41);
+    EXPECT_EQ(memory.VideoWrites, 0u);
+    for (int a : {0x3C00, 0x3E55, 0x3FFF, 0x3C00}) memory.WriteByte(static_cast<uint16_t>(a), 0x41);
+    EXPECT_EQ(memory.VideoWrites, 4u) << "every store counts, even of the same byte";
+}

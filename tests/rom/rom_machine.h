@@ -61,14 +61,16 @@ public:
         return false;
     }
 
-    // Types text (the escapes of the typist) and runs until it is typed plus settle ms.
-    void Type(std::string_view text, double settleMs = 300) {
+    // Types text (the escapes of the typist) and runs until it is typed plus settle
+    // ms; fails when the ROM stops taking keys for maxWaitMs.
+    void Type(std::string_view text, double settleMs = 300, double maxWaitMs = 5000) {
         auto parsed = ParseTypedText(text);
         ASSERT_TRUE(std::holds_alternative<std::vector<tMachineKey>>(parsed));
-        Typist.Start(std::get<std::vector<tMachineKey>>(parsed), Now);
-        Typing = true;
-        while (!Typist.Done()) Step();
-        Typing = false;
+        Typist.Type(std::get<std::vector<tMachineKey>>(parsed), Now);
+        while (!Typist.Done()) {
+            Step();
+            ASSERT_LT(Typist.WaitedCycles(Now), CyclesForMilliseconds(maxWaitMs)) << "the ROM stopped taking keys";
+        }
         RunMs(settleMs);
     }
 
@@ -122,12 +124,11 @@ private:
         const int32_t before = Machine->Control.CycleCount;
         Machine->Cpu.StepInstruction();
         Now += static_cast<int32_t>(static_cast<uint32_t>(Machine->Control.CycleCount) - static_cast<uint32_t>(before));
-        if (Typing) Typist.Advance(Now, Machine->Keyboard);
+        Typist.Advance(Now, Machine->Keyboard);
     }
 
     std::unique_ptr<tMachine> Machine;
     tKeyTypist Typist;
-    bool Typing = false;
     int64_t Now = 0;
 };
 

@@ -64,7 +64,7 @@ TEST_F(CassetteTrap, AsksOnceWithTheDialogTextsOfEachDirection) {
     trap.MotorControl(MotorOff);
     ASSERT_EQ(host.SaveRequests.size(), 1u);
     EXPECT_EQ(host.SaveRequests[0].Title, " Save BASIC Program");
-    EXPECT_EQ(host.SaveRequests[0].Filter, "All files (*.*)|*.*|Basic Program (*.bas)|*.bas");
+    EXPECT_EQ(host.SaveRequests[0].Filter, "All files (*.*)|*.*|Basic Program (*.bas)|*.bas|Cassette image (*.cas)|*.cas");
     EXPECT_EQ(host.SaveRequests[0].FilterIndex, 2);
     EXPECT_EQ(tTempDir::Read(dir / "a.bas"), (std::vector<uint8_t>{1, 2}));
 
@@ -72,7 +72,7 @@ TEST_F(CassetteTrap, AsksOnceWithTheDialogTextsOfEachDirection) {
     EXPECT_EQ(Load(3), (std::vector<uint8_t>{1, 2, 0xFF}));
     ASSERT_EQ(host.OpenRequests.size(), 1u);
     EXPECT_EQ(host.OpenRequests[0].Title, " Load BASIC Program");
-    EXPECT_EQ(host.OpenRequests[0].Filter, "All files (*.*)|*.*|Basic Program (*.bas)|*.bas");
+    EXPECT_EQ(host.OpenRequests[0].Filter, "All files (*.*)|*.*|Basic Program (*.bas)|*.bas|Cassette image (*.cas)|*.cas");
     EXPECT_EQ(host.OpenRequests[0].FilterIndex, 2);
     EXPECT_EQ(host.OpenRequests[0].FileName, "");
 
@@ -82,6 +82,20 @@ TEST_F(CassetteTrap, AsksOnceWithTheDialogTextsOfEachDirection) {
     EXPECT_EQ(host.SaveRequests[1].FileName, (dir / "a.bas").string()) << "the save dialog offers the last name";
 }
 
+TEST_F(CassetteTrap, AnInsertedTapeServesTheNextLoadWithoutADialog) {
+    const auto tape = dir / "game.cas";
+    host.SaveAnswers = {tape.string()};
+    Save({9, 8, 7});
+    trap.InsertedTape = tape.string();
+    EXPECT_EQ(Load(4), (std::vector<uint8_t>{9, 8, 7, 0xFF}));
+    EXPECT_TRUE(host.OpenRequests.empty());
+    EXPECT_FALSE(trap.InsertedTape);
+
+    host.OpenAnswers = {std::nullopt};
+    EXPECT_EQ(Load(1), (std::vector<uint8_t>{0xFF}));
+    EXPECT_EQ(host.OpenRequests.size(), 1u) << "the next load asks again";
+}
+
 TEST(CassetteSaveName, BlankNamesAndMissingExtensions) {
     struct {
         const char* Chosen;
@@ -89,7 +103,7 @@ TEST(CassetteSaveName, BlankNamesAndMissingExtensions) {
     } cases[] = {
         {"", "Unknown.bas"},    {"   ", "Unknown.bas"},   {"PROG", "PROG.bas"},  {"PROG.TXT", "PROG.TXT"},
         {"prog.bas", "prog.bas"}, {"a.b", "a.b.bas"},      {".ab", ".ab"},        {"ab", "ab.bas"},
-        {"x.basic", "x.basic.bas"}, {"dir/PROG", "dir/PROG.bas"},
+        {"x.basic", "x.basic.bas"}, {"dir/PROG", "dir/PROG.bas"}, {"prog.cas", "prog.cas"}, {"P.CAS", "P.CAS"},
     };
     for (const auto& c : cases) EXPECT_EQ(CassetteSaveName(c.Chosen), c.Saved) << '"' << c.Chosen << '"';
 }

@@ -212,7 +212,7 @@ void TfrmConsole::CreateMenus() {
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
     mnuLoad = file->addAction(QStringLiteral("&Run cmd file..."));
     mnuReset = file->addAction(QStringLiteral("&Reset"));
-    file->addSeparator();
+    QAction* fileItemsEnd = file->addSeparator();
     mnuQuit = file->addAction(QStringLiteral("&Quit"));
     // The load runs the machine from inside the command: start it once the menu
     // has finished with its own events.
@@ -245,6 +245,7 @@ void TfrmConsole::CreateMenus() {
     connect(mnuPrinter, &QAction::triggered, this, [this] {
         if (ShowPrinter) ShowPrinter();
     });
+    CreateEditItems(file, fileItemsEnd, options);
 }
 
 void TfrmConsole::SetPrinterShow(std::function<void()> showPrinter) {
@@ -322,6 +323,7 @@ void TfrmConsole::closeEvent(QCloseEvent* event) {
 void TfrmConsole::keyPressEvent(QKeyEvent* event) {
     event->accept();
     if (SaverKeyDown && SaverKeyDown(*event)) return;
+    if (PasteTakesKey(*event, true)) return;
     if (!KeyQueue.KeyDown(HostKeyEventFrom(*event), MachineCycles())) {
         event->ignore(); // the desktop's: menus and shortcuts
         return;
@@ -331,6 +333,7 @@ void TfrmConsole::keyPressEvent(QKeyEvent* event) {
 
 void TfrmConsole::keyReleaseEvent(QKeyEvent* event) {
     event->accept();
+    if (PasteTakesKey(*event, false)) return;
     KeyQueue.KeyUp(HostKeyEventFrom(*event), MachineCycles());
     DeliverKeys();
 }
@@ -402,22 +405,26 @@ void TfrmConsole::mnuLoadClick() {
     machine.Control.DebuggerActive = false;
 
     if (chosen && !TrimBlanks(*chosen).empty()) {
-        LastProgramFile = *chosen;
-        if (const std::string problem = ProgramFileProblem(*chosen); !problem.empty()) {
-            // Nothing to run: the interrupted program goes on, as after a cancel.
-            Host.ReportError(problem);
-            RepaintStatusBar();
-            return;
-        }
-        LoadProgramFile(machine, *chosen);
-        Host.RestartPace();
-        machine.Cpu.Run();
-        // The run ended because the program closes or the debugger took over:
-        // both keep their flags, and the interrupted run returns on them too.
+        LoadAndRun(*chosen);
         return;
     }
     // Cancelled: nothing is loaded and the interrupted program goes on.
     RepaintStatusBar();
+}
+
+void TfrmConsole::LoadAndRun(const std::string& fileName) {
+    LastProgramFile = fileName;
+    if (const std::string problem = ProgramFileProblem(fileName); !problem.empty()) {
+        // Nothing to run: the interrupted program goes on, as after a cancel.
+        Host.ReportError(problem);
+        RepaintStatusBar();
+        return;
+    }
+    LoadProgramFile(MachineState, fileName);
+    Host.RestartPace();
+    MachineState.Cpu.Run();
+    // The run ended because the program closes or the debugger took over: both
+    // keep their flags, and the interrupted run returns on them too.
 }
 
 void TfrmConsole::timVideoRefreshTimer() {
@@ -426,6 +433,8 @@ void TfrmConsole::timVideoRefreshTimer() {
     MachineCycles(); // counts the cycles before the regulator clears them
     const auto step = SpeedRegulator.Step(machine.Memory.Geometry.RefreshIndex, Host.NowSeconds());
     DeliverKeys();
+    AdvancePaste();
+    ForgetUsedTape();
     if (step.ShowSpeed) ShowMeasuredSpeed();
     FlushScreen(false);
 }
@@ -463,6 +472,7 @@ void TfrmConsole::pnlThrotleDragOver(int panelX) {
 void TfrmConsole::pnlThrotleEndDrag() {
     SpeedRegulator.TargetSpeed = ThrottleToSpeed();
     pnlInfoSpeed->hide();
+    mnuRealSpeed->setChecked(SpeedRegulator.TargetSpeed == 1);
 }
 
 tStatusState TfrmConsole::StatusState() const {
@@ -507,6 +517,11 @@ void TfrmConsole::DrawStatusPanels(QPainter& painter) {
                          QString::fromStdString(text.Value));
         painter.setClipping(false);
         left += width;
+    }
+    if (!StatusMessage.isEmpty()) {
+        painter.setPen(Qt::black);
+        painter.drawText(QRect(left + 4, 0, staBar->width() - left - 6, height), Qt::AlignLeft | Qt::AlignVCenter,
+                         painter.fontMetrics().elidedText(StatusMessage, Qt::ElideMiddle, staBar->width() - left - 6));
     }
 }
 

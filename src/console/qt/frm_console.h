@@ -17,11 +17,15 @@
 #include "console/speed_regulator.h"
 #include "console/status_panels.h"
 #include "console/throttle.h"
+#include "machine/key_typist.h"
 #include "machine/machine.h"
 
 class QAction;
 class QActionGroup;
+class QDragEnterEvent;
+class QDropEvent;
 class QLabel;
+class QMenu;
 class QProgressBar;
 class QToolButton;
 
@@ -82,6 +86,19 @@ public:
     void staBarMouseDown(bool doubleClick, int x);
     void RepaintStatusBar();
 
+    // The Edit menu, screenshots, dropped files and the real-speed switch.
+    void mnuPasteClick();
+    void PasteFromText(const QString& text);
+    bool Pasting() const;
+    void StopPasting();
+    const tKeyTypist& PasteTypist() const { return Typist; }
+    void mnuCopyScreenClick();
+    void mnuScreenshotClick();
+    void DropFile(const QString& fileName);
+    void mnuRealSpeedClick();
+    // The text shown in the status bar beside the panels.
+    const QString& StatusText() const { return StatusMessage; }
+
     // The controls, named as the window's design names them.
     QWidget* pnlControl = nullptr;
     tCircleShape* shpBoutonDown = nullptr;
@@ -102,6 +119,10 @@ public:
     QAction* mnuTrs80Key = nullptr;
     QAction* mnuWindowsKey = nullptr;
     QAction* mnuPrinter = nullptr;
+    QAction* mnuScreenshot = nullptr;
+    QAction* mnuPaste = nullptr;
+    QAction* mnuCopyScreen = nullptr;
+    QAction* mnuRealSpeed = nullptr;
 
     // The status panels' spans as last drawn.
     std::array<tPanelSpan, 4> PanelSpans{};
@@ -112,6 +133,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void CreateControls();
@@ -126,6 +149,14 @@ private:
     void DeliverKeys();
     void LoseKeys();
     tStatusState StatusState() const;
+    void LoadAndRun(const std::string& fileName);
+
+    // console_edit.cpp
+    void CreateEditItems(QMenu* file, QAction* fileItemsEnd, QMenu* options);
+    void AdvancePaste();
+    bool PasteTakesKey(const QKeyEvent& event, bool press);
+    void ForgetUsedTape();
+    void ShowStatusMessage(const QString& text);
 
     std::function<void(bool on)> DebuggerSwitch;
     std::function<void()> ShowPrinter;
@@ -145,6 +176,14 @@ private:
     bool IsActivated = false;
     bool Resizing = false;
     double LastFlush = 0;
+
+    tKeyTypist Typist; // types what is pasted
+    bool PasteRunning = false;
+    std::size_t PasteSkipped = 0;
+    std::string LastScreenshot;
+    bool TapeShown = false;
+    int SpeedBeforeRealSpeed = 100;
+    QString StatusMessage;
 };
 
 } // namespace kelvane

@@ -170,9 +170,10 @@ TEST_F(ConsoleWindow, OpensAtTheStandardSize) {
 
 TEST_F(ConsoleWindow, MenusCarryTheirTextsAndStartStates) {
     const auto menus = Console.menuBar()->actions();
-    ASSERT_EQ(menus.size(), 2);
-    EXPECT_EQ(menus[0]->text(), "&File"); // Alt+F, Alt+O
-    EXPECT_EQ(menus[1]->text(), "&Options");
+    ASSERT_EQ(menus.size(), 3);
+    EXPECT_EQ(menus[0]->text(), "&File"); // Alt+F, Alt+E, Alt+O
+    EXPECT_EQ(menus[1]->text(), "&Edit");
+    EXPECT_EQ(menus[2]->text(), "&Options");
     EXPECT_EQ(Console.mnuLoad->text(), "&Run cmd file...");
     EXPECT_EQ(Console.mnuQuit->text(), "&Quit");
     EXPECT_EQ(Console.mnuDebugger->text(), "Debugger");

@@ -1,0 +1,18 @@
+#include <gtest/gtest.h>
+
+#include "console/dropped_file.h"
+
+using namespace kelvane;
+
+TEST(DroppedFile, ProgramsAndTapesByTheirExtensionInAnyCase) {
+    const std::pair<const char*, tDroppedFileKind> cases[] = {
+        {"/home/u/game.cmd", tDroppedFileKind::Program}, {"GAME.TRS", tDroppedFileKind::Program},
+        {"/tmp/prog.bas", tDroppedFileKind::Tape},       {"Prog.Cas", tDroppedFileKind::Tape},
+        {" x.cas ", tDroppedFileKind::Tape},             {"rom.mem", tDroppedFileKind::Refused},
+        {"notes.txt", tDroppedFileKind::Refused},        {"cas", tDroppedFileKind::Refused},
+        {"dir.cas/file", tDroppedFileKind::Refused},     {"a.casx", tDroppedFileKind::Refused},
+    };
+    for (const auto& [name, kind] : cases) EXPECT_EQ(DroppedFileKind(name), kind) << name;
+    EXPECT_EQ(RefusedDropText("/tmp/a.txt"),
+              "Cannot use \"/tmp/a.txt\": drop a program (.cmd, .trs) or a tape (.bas, .cas)");
+}
