@@ -13,6 +13,7 @@
 #include "console/qt/qt_host.h"
 #include "common/strings.h"
 #include "debugger/qt/frm_z80.h"
+#include "debugger/qt/memory_dialogs.h"
 #include "machine/loader.h"
 #include "machine/rom_lookup.h"
 #include "machine/startup.h"
@@ -74,8 +75,14 @@ int main(int argc, char* argv[]) {
     tQtHost host;
     TfrmConsole console(host, options);
     for (const auto& problem : console.InitReport().Problems) std::cerr << "kelvane: " << problem << '\n';
+    TfrmAdresse adresse;
+    console.SetLoadAddressCaption = [&adresse](const char* caption) {
+        adresse.lblAdresse->setText(QString::fromLatin1(caption));
+    };
     // Created hidden; the console's debugger switch shows and hides it.
     TfrmZ80 debugger(console.Machine());
+    TfrmSearch search(console.Machine().Disassembler);
+    debugger.UseDialogs(adresse, search);
     console.SetDebuggerSwitch([&debugger](bool on) {
         if (on) debugger.SwitchOn();
         else debugger.SwitchOff();

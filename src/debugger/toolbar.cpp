@@ -24,7 +24,7 @@ tCommandSet UpdateButtons(bool paused) {
     set.Add(tCommand::ToggleBreakpoint);
     if (paused) {
         for (tCommand c : {tCommand::Go, tCommand::StepOver, tCommand::TraceInto, tCommand::RunToCursor,
-                           tCommand::SetNext})
+                           tCommand::SetNext, tCommand::Find, tCommand::Load, tCommand::Save})
             set.Add(c);
     } else {
         set.Add(tCommand::Pause);

@@ -46,8 +46,8 @@ private:
     uint32_t Bits = 0;
 };
 
-// The enabled toolbar buttons when the machine is paused or running. "Save",
-// "Find" and "Load" wait for the memory tools: never enabled yet.
+// The enabled toolbar buttons when the machine is paused or running. The memory
+// tools ("Find", "Load", "Save") work on a paused machine only.
 tCommandSet UpdateButtons(bool paused);
 // Before the window is first activated: only "Edit" and "HEX".
 tCommandSet InitialButtons();

@@ -139,4 +139,13 @@ uint16_t LoadDemoProgram(tMemory& memory, tImageStore& images, int n) {
     return ReadRecords(memory, next);
 }
 
+tFileDialogRequest LoadIntoMemoryRequest(std::string fileName) {
+    tFileDialogRequest request;
+    request.Title = " Load Into Memory";
+    request.Filter = "All files (*.*)|*.*|Memory Image (*.mem)|*.mem|Disk Program (*.cmd, *.trs)|*.cmd;*.trs";
+    request.FilterIndex = 3;
+    request.FileName = std::move(fileName);
+    return request;
+}
+
 } // namespace kelvane

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/host.h"
 #include "machine/image_store.h"
 #include "memory/memory.h"
 
@@ -51,6 +52,11 @@ std::string UpperProgramFileExtension(std::string_view fileName);
 
 // The name (blanks around it ignored) has the extension CMD or TRS, in any case.
 bool IsLoadModuleName(std::string_view fileName);
+
+// The file dialog of the commands that load a file into memory (the console's
+// "&Run cmd file..." and the debugger's "Load"), offering fileName, with the
+// disk-program filter chosen.
+tFileDialogRequest LoadIntoMemoryRequest(std::string fileName);
 
 // Loads a load-module file and returns its entry point. Names of any other
 // extension are not opened and give nothing. A file that cannot be opened loads

@@ -352,7 +352,8 @@ TEST(UpdateButtonsTable, EnabledSetsFollowPaused) {
     for (const tRow& row : {tRow{tCommand::Go, false, true}, tRow{tCommand::Pause, true, false},
                             tRow{tCommand::StepOver, false, true}, tRow{tCommand::TraceInto, false, true},
                             tRow{tCommand::RunToCursor, false, true}, tRow{tCommand::SetNext, false, true},
-                            tRow{tCommand::ToggleBreakpoint, true, true}, tRow{tCommand::Save, false, false},
+                            tRow{tCommand::ToggleBreakpoint, true, true}, tRow{tCommand::Find, false, true},
+                            tRow{tCommand::Load, false, true}, tRow{tCommand::Save, false, true},
                             tRow{tCommand::Edit, true, true}, tRow{tCommand::Hex, true, true}}) {
         SCOPED_TRACE(static_cast<int>(row.Command));
         EXPECT_EQ(running.Has(row.Command), row.Running);

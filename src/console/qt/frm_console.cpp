@@ -30,10 +30,6 @@ constexpr tColour ConsoleFontColour = ColourWhite;
 // The screen saver's demonstrations run at this multiple of the real speed.
 constexpr int SaverTargetSpeed = 5;
 
-const char* const LoadTitle = " Load Into Memory";
-const char* const LoadFilter =
-    "All files (*.*)|*.*|Memory Image (*.mem)|*.mem|Disk Program (*.cmd, *.trs)|*.cmd;*.trs";
-
 QColor ToQColor(tColour colour) { return QColor::fromRgb(0xFF000000u | colour); }
 
 QLabel* MakeLabel(QWidget* parent, const QString& text, QRect geometry) {
@@ -403,12 +399,8 @@ void TfrmConsole::mnuLoadClick() {
     machine.Control.DebuggerActive = true;
     RepaintStatusBar();
 
-    tFileDialogRequest request;
-    request.Title = LoadTitle;
-    request.Filter = LoadFilter;
-    request.FilterIndex = 3;
-    request.FileName = LastProgramFile;
-    const std::optional<std::string> chosen = Host.ChooseOpenFile(request);
+    const std::optional<std::string> chosen = Host.ChooseOpenFile(LoadIntoMemoryRequest(LastProgramFile));
+    if (SetLoadAddressCaption) SetLoadAddressCaption("Adresse de lecture");
     machine.Memory.SetPaused(false);
     machine.Control.DebuggerActive = false;
 

@@ -59,6 +59,8 @@ public:
     void SetPrinterShow(std::function<void()> showPrinter);
     // Full-screen saver: sees every key press first; true when it took the key.
     std::function<bool(QKeyEvent& event)> SaverKeyDown;
+    // "&Run cmd file..." relabels the load-address dialog as the debugger's Load does.
+    std::function<void(const char* caption)> SetLoadAddressCaption;
 
     tMachine& Machine() { return MachineState; }
     tKeyboardMapping& Keyboard() { return KeyMapping; }

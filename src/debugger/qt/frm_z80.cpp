@@ -12,6 +12,8 @@
 #include <QValidator>
 
 #include "debugger/qt/listing_grid.h"
+#include "debugger/qt/memory_dialogs.h"
+#include "debugger/qt/memory_grids.h"
 
 namespace kelvane {
 namespace {
@@ -144,8 +146,8 @@ TfrmZ80::TfrmZ80(tMachine& machine, QWidget* parent)
     grdZ80->OnMemoryChanged = [this] { MemoryChanged(); };
 
     popHEX = new QMenu(this);
-    popHEX->addAction(QStringLiteral("Save block to disk..."))->setVisible(false);
-    popHEX->addAction(QStringLiteral("Set PC to address"))->setVisible(false);
+    mnuSaveBlock = popHEX->addAction(QStringLiteral("Save block to disk..."));
+    mnuSetPC = popHEX->addAction(QStringLiteral("Set PC to address"));
     ToggleMode = popHEX->addAction(QStringLiteral("Edit mode"));
     ToggleMode->setCheckable(true);
     connect(ToggleMode, &QAction::triggered, this, [this](bool on) { SetEditMode(on); });
@@ -154,16 +156,18 @@ TfrmZ80::TfrmZ80(tMachine& machine, QWidget* parent)
     CreateFlags();
     CreateRegisters();
 
-    MemoryArea = new QFrame(this);
-    MemoryArea->setGeometry(382, 40, 522, 360);
-    static_cast<QFrame*>(MemoryArea)->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
-    MemoryArea->hide();
+    CreateMemoryTools();
 
     Core.View = this;
     ButtonsChanged(Core.Buttons);
 }
 
-TfrmZ80::~TfrmZ80() { Core.View = nullptr; }
+TfrmZ80::~TfrmZ80() {
+    Core.View = nullptr;
+    // The window's own dialogs go before the tools that ask through them.
+    OwnSearch.reset();
+    OwnAdresse.reset();
+}
 
 void TfrmZ80::CreateToolbar() {
     pnlNaviguation = new QWidget(this);
@@ -204,11 +208,9 @@ void TfrmZ80::CreateToolbar() {
     cboOperation = new QComboBox(pnlNaviguation);
     cboOperation->setGeometry(384, 8, 93, 22);
     cboOperation->addItems({QStringLiteral("Count"), QStringLiteral("Add")});
-    cboOperation->setEnabled(false);
     txtCompteur = new QLineEdit(pnlNaviguation);
     txtCompteur->setGeometry(484, 8, 115, 22);
     txtCompteur->setReadOnly(true);
-    txtCompteur->setEnabled(false);
 }
 
 void TfrmZ80::CreateFlags() {
@@ -308,7 +310,7 @@ void TfrmZ80::FocusStepOver() {
 }
 
 void TfrmZ80::MemoryChanged() {
-    if (MemoryArea->isVisible()) MemoryArea->update();
+    if (MemoryArea->isVisible()) MemoryArea->Changed();
 }
 
 void TfrmZ80::RunCommand(tCommand command) {
@@ -324,9 +326,9 @@ void TfrmZ80::RunCommand(tCommand command) {
     case tCommand::ToggleBreakpoint: Core.ToggleBreakpoint(); break;
     case tCommand::Edit: ToggleMode->trigger(); break;
     case tCommand::Hex: Button(tCommand::Hex)->toggle(); break;
-    case tCommand::Find:
-    case tCommand::Load:
-    case tCommand::Save: break;
+    case tCommand::Find: Tools->Find(); break;
+    case tCommand::Load: Tools->Load(); break;
+    case tCommand::Save: Tools->SaveBlock(); break;
     }
     if (Core.LastRunEnd() == tRunEnd::Quit && Core.Machine.Control.QuitRequested) QCoreApplication::quit();
 }
@@ -334,12 +336,16 @@ void TfrmZ80::RunCommand(tCommand command) {
 void TfrmZ80::SetEditMode(bool on) {
     ToggleMode->setChecked(on);
     Core.SetEditMode(on);
+    Tools->EditModeChanged(on);
+    MemoryArea->Changed();
     grdZ80->EditModeChanged();
 }
 
 void TfrmZ80::SetHexView(bool wide) {
     setFixedSize(wide ? WideWidth : NarrowWidth, ClientHeight);
+    Tools->GridsShown = wide;
     MemoryArea->setVisible(wide);
+    if (wide) MemoryArea->Changed();
 }
 
 void TfrmZ80::SwitchOn() {
@@ -356,7 +362,8 @@ bool TfrmZ80::SwitchOff() {
 }
 
 bool TfrmZ80::event(QEvent* event) {
-    if (event->type() == QEvent::WindowActivate && Core.Machine.Control.DebuggerActive) Core.Activated();
+    if (event->type() == QEvent::WindowActivate && Core.Machine.Control.DebuggerActive && !BackFromDialog())
+        Core.Activated();
     return QWidget::event(event);
 }
 

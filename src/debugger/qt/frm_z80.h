@@ -7,8 +7,10 @@
 #include <QWidget>
 #include <array>
 #include <functional>
+#include <memory>
 
 #include "debugger/debugger.h"
+#include "debugger/memory_tools.h"
 #include "debugger/registers.h"
 #include "debugger/toolbar.h"
 
@@ -20,6 +22,10 @@ class QShortcut;
 namespace kelvane {
 
 class tListingGrid;
+class tMemoryView;
+class tQtMemoryDialogs;
+class TfrmAdresse;
+class TfrmSearch;
 
 // A flag panel: press, drag off and back, release inside to flip the flag.
 class tFlagPanelWidget : public QFrame {
@@ -50,6 +56,12 @@ public:
     static constexpr int ClientHeight = 402;
 
     tDebugger& Debugger() { return Core; }
+    tMemoryTools& MemoryTools() { return *Tools; }
+    // The load-address and search dialogs created at start-up; without them the
+    // window makes its own.
+    void UseDialogs(TfrmAdresse& adresse, TfrmSearch& search);
+    TfrmAdresse* frmAdresse() const;
+    TfrmSearch* frmSearch() const;
 
     // The console's debugger switch: on shows the window and hands execution to
     // the debugger; off hides it and runs the console loop from inside the
@@ -77,11 +89,13 @@ public:
     tListingGrid* grdZ80 = nullptr;
     QWidget* pnlFlags = nullptr;
     QWidget* pnlRegisters = nullptr;
-    QWidget* MemoryArea = nullptr; // the hex and ASCII views' place
+    tMemoryView* MemoryArea = nullptr; // the hex and ASCII grids with their scroll bar
     std::array<QLineEdit*, RegisterBoxCount> RegisterBoxes{};
     std::array<tFlagPanelWidget*, FlagPanelCount> FlagPanelWidgets{};
     QMenu* popHEX = nullptr;
     QAction* ToggleMode = nullptr; // "Edit mode"
+    QAction* mnuSaveBlock = nullptr;
+    QAction* mnuSetPC = nullptr;
 
 protected:
     bool event(QEvent* event) override;
@@ -94,8 +108,20 @@ private:
     void CreateFlags();
     void SetEditMode(bool on);
     void SetHexView(bool wide);
+    void CreateMemoryTools();
+    void UpdateCounter();
+    void MemoryPopup(QPoint global, uint16_t address);
+    // The window became active again because one of its dialogs closed (a
+    // search, a load, a message): the views keep what the command showed.
+    bool BackFromDialog() const { return PreviousFocusType == Qt::Dialog; }
 
     tDebugger Core;
+    std::unique_ptr<tQtMemoryDialogs> Dialogs;
+    std::unique_ptr<tMemoryTools> Tools;
+    std::unique_ptr<TfrmAdresse> OwnAdresse;
+    std::unique_ptr<TfrmSearch> OwnSearch;
+    Qt::WindowType PreviousFocusType = Qt::Widget;
+    Qt::WindowType CurrentFocusType = Qt::Widget;
     std::array<QToolButton*, CommandCount> Buttons{};
     std::array<QShortcut*, CommandCount> Shortcuts{};
 };

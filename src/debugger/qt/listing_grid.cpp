@@ -11,21 +11,12 @@
 
 #include "common/strings.h"
 #include "debugger/listing_style.h"
+#include "debugger/qt/upper_case_validator.h"
 
 namespace kelvane {
 namespace {
 
 QColor ToQColor(tColour colour) { return QColor::fromRgb(0xFF000000u | colour); }
-
-// Letters typed into the listing become upper case; the assembler reads only those.
-class tUpperCaseValidator : public QValidator {
-public:
-    using QValidator::QValidator;
-    State validate(QString& input, int&) const override {
-        input = input.toUpper();
-        return Acceptable;
-    }
-};
 
 constexpr int WheelRows = 3;
 
@@ -36,6 +27,7 @@ tListingGrid::tListingGrid(tDebugger& debugger, QWidget* parent) : QWidget(paren
     setAttribute(Qt::WA_OpaquePaintEvent);
     CellEditor = new QLineEdit(this);
     CellEditor->setFrame(false);
+    // Letters typed become upper case; the assembler reads only those.
     CellEditor->setValidator(new tUpperCaseValidator(CellEditor));
     CellEditor->hide();
     CellEditor->installEventFilter(this);

@@ -27,6 +27,9 @@ public:
     // Row at a y position of the widget; 0 for the header.
     int RowAt(int y) const;
     QLineEdit* Editor() const { return CellEditor; }
+    // The editor reset: the listing at address (if any), the editor showing the
+    // row's text as memory now holds it.
+    void ResetEditor(std::optional<uint16_t> address);
     QMenu* Popup = nullptr;
     std::function<void()> OnMemoryChanged; // bytes were written by an edit
 
@@ -47,7 +50,6 @@ private:
     void PlaceEditor();
     void BeginEdit();
     void EditorTextEdited(const QString& text);
-    void ResetEditor(std::optional<uint16_t> address);
     bool EditorKey(QKeyEvent* event);
     void ListingFocus(bool gained);
 

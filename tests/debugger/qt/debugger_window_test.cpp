@@ -75,7 +75,7 @@ TEST_F(DebuggerWindow, SwitchOnShowsThePausedMachineAndSwitchOffRunsItOn) {
     EXPECT_EQ(Debugger().Listing.SelectedRow, Debugger().Listing.FindRow(0x8000));
     EXPECT_TRUE(Z80.Button(tCommand::Go)->isEnabled());
     EXPECT_FALSE(Z80.Button(tCommand::Pause)->isEnabled());
-    EXPECT_FALSE(Z80.Button(tCommand::Find)->isEnabled()) << "the memory tools come later";
+    EXPECT_TRUE(Z80.Button(tCommand::Find)->isEnabled());
 
     // Off: the console's loop runs from inside the switch until it is switched on again.
     Host.Script = [&](int n) {
