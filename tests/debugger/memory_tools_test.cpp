@@ -146,7 +146,7 @@ TEST_F(MemoryTools, TheSearchStartsAfterTheViewThatHadTheFocusLast) {
 TEST_F(MemoryTools, LoadingAModuleReportsItAndMovesPcAndTheViews) {
     std::vector<uint8_t> module{0x01, 0x02, 0x00, 0x52};
     module.insert(module.end(), 256, 0xC9);
-    module.insert(module.end(), {0x02, 0x02, 0x00, 0x52});
+    for (const uint8_t b : {uint8_t{0x02}, uint8_t{0x02}, uint8_t{0x00}, uint8_t{0x52}}) module.push_back(b);
     Dialogs.LoadFile = Dir.Write("program.TRS", module).string();
     Tools.GridsShown = true;
     Tools.Load();
