@@ -144,9 +144,11 @@ TEST_F(MemoryTools, TheSearchStartsAfterTheViewThatHadTheFocusLast) {
 }
 
 TEST_F(MemoryTools, LoadingAModuleReportsItAndMovesPcAndTheViews) {
-    std::vector<uint8_t> module{0x01, 0x02, 0x00, 0x52};
-    module.insert(module.end(), 256, 0xC9);
-    for (const uint8_t b : {uint8_t{0x02}, uint8_t{0x02}, uint8_t{0x00}, uint8_t{0x52}}) module.push_back(b);
+    // One 256-byte record of RETs at 5200h, then the transfer record to 5200h.
+    std::vector<uint8_t> module(4 + 256 + 4, 0xC9);
+    const uint8_t head[] = {0x01, 0x02, 0x00, 0x52}, tail[] = {0x02, 0x02, 0x00, 0x52};
+    std::copy(std::begin(head), std::end(head), module.begin());
+    std::copy(std::begin(tail), std::end(tail), module.end() - 4);
     Dialogs.LoadFile = Dir.Write("program.TRS", module).string();
     Tools.GridsShown = true;
     Tools.Load();
