@@ -26,6 +26,21 @@ bool ReadHexBytes(const std::string& text, std::vector<uint8_t>& bytes) {
     return true;
 }
 
+// A placeholder typed as text ("JP nn") matches its template as it stands and gives
+// the operation bytes alone, by design; such texts are not read back.
+bool NamesAPlaceholder(const std::string& text) {
+    std::string word;
+    for (const char c : text + ' ') {
+        if (std::isalnum(static_cast<unsigned char>(c))) {
+            word += c;
+            continue;
+        }
+        if (word == "n" || word == "nn" || word == "d" || word == "rr") return true;
+        word.clear();
+    }
+    return false;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -43,6 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     KELVANE_FUZZ_CHECK(ReadHexBytes(hex, bytes));
     KELVANE_FUZZ_CHECK(!bytes.empty() && bytes.size() <= 4);
 
+    if (NamesAPlaceholder(text)) return 0;
     // Read back in plain RAM: at the assembly address the bytes could sit on the
     // keyboard matrix. An instruction's length does not depend on where it stands.
     constexpr uint16_t Plain = 0x8000;

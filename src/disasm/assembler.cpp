@@ -1,5 +1,6 @@
 // Text to machine code: the last number in the text is swapped for each
 // placeholder in turn until the text equals a template.
+#include <cctype>
 #include <optional>
 
 #include "common/strings.h"
@@ -121,6 +122,12 @@ void tDisassZ80::Assemble(std::string_view Text, std::string_view AddrText,
         }
         before = s.substr(0, span.First);
         number = s.substr(span.First, span.End - span.First);
+        // Digits glued to a word ("JP n2", "JP 01n") are no number: the placeholder passes
+        // would otherwise grow the word into another one ("JP nn") and give a
+        // short instruction.
+        const auto wordCharacter = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; };
+        if ((!before.empty() && wordCharacter(before.back())) || (!storedImmediate && !after.empty() && wordCharacter(after.front())))
+            return;
 
         // Relative jumps take an absolute target or a signed offset; other
         // instructions take a signed displacement.

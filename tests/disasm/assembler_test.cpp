@@ -190,4 +190,11 @@ TEST(CompactBlanks, KeepsOneBlankAfterTheMnemonicAndNoOther) {
 }
 
 } // namespace
+// Found by the fuzz target: "JP n2" gave C3 02, the placeholder pass turning
+// "n" + "n" into the word template "JP nn".
+TEST_F(Assembler, DigitsGluedToAWordAreNoNumber) {
+    for (const char* text : {"JP n2", "LD A,n5", "JP nn1234", "JP 010n"}) EXPECT_EQ(Assemble(text), "") << text;
+    EXPECT_EQ(Assemble("JP 1234"), "C3 34 12");
+}
+
 } // namespace kelvane::testing
