@@ -41,6 +41,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Act(tActionKind::Type, system ? "A\\n/\\n" : "\\n"),
         Act(tActionKind::Seconds, {}, 0.5),
     };
-    for (const auto& action : script) KELVANE_FUZZ_CHECK(runner.Do(action) == ExitSuccess);
+    // Booting to the prompt must work; after that the tape decides. Typing while
+    // the ROM reads tape instead of the keyboard may time out: that ends the
+    // action with a message, which is fine. Every action must return.
+    constexpr size_t BootActions = 5;
+    for (size_t i = 0; i < script.size(); ++i) {
+        const int status = runner.Do(script[i]);
+        if (i < BootActions) KELVANE_FUZZ_CHECK(status == ExitSuccess);
+    }
     return 0;
 }
