@@ -105,11 +105,11 @@ tRegisterEditor::tCommit tRegisterEditor::Commit(int box, tZ80& cpu) {
     const size_t i = static_cast<size_t>(box);
     tCommit result;
     if (!Modified[i]) return result;
-    const tRegisterBox& spec = RegisterBoxes[i];
-    const uint32_t mask = spec.Digits == 4 ? 0xFFFFu : 0xFFu;
+    const tRegisterBox& field = RegisterBoxes[i];
+    const uint32_t mask = field.Digits == 4 ? 0xFFFFu : 0xFFu;
     const auto value = static_cast<uint16_t>(static_cast<uint32_t>(HexToInt(Texts[i])) & mask);
-    spec.Write(cpu, value);
-    Texts[i] = RegisterText(spec.Digits, value);
+    field.Write(cpu, value);
+    Texts[i] = RegisterText(field.Digits, value);
     Modified[i] = false;
     result.Written = true;
     result.FlagsChanged = i == FBox;

@@ -241,19 +241,19 @@ void TfrmZ80::CreateRegisters() {
     static_cast<QFrame*>(pnlRegisters)->setFrameStyle(QFrame::Panel | QFrame::Raised);
     QWidget* previous = nullptr;
     for (size_t i = 0; i < RegisterBoxes.size(); ++i) {
-        const tRegisterBox& spec = kelvane::RegisterBoxes[i];
-        auto* label = new QLabel(QString::fromLatin1(spec.Label), pnlRegisters);
-        const int labelWidth = spec.Digits == 4 ? 20 : 16;
-        label->setGeometry(spec.X - labelWidth - 1, spec.Y, labelWidth, 23);
+        const tRegisterBox& layout = kelvane::RegisterBoxes[i];
+        auto* label = new QLabel(QString::fromLatin1(layout.Label), pnlRegisters);
+        const int labelWidth = layout.Digits == 4 ? 20 : 16;
+        label->setGeometry(layout.X - labelWidth - 1, layout.Y, labelWidth, 23);
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         auto* box = new QLineEdit(pnlRegisters);
-        box->setObjectName(QString::fromLatin1(spec.Name));
-        box->setGeometry(spec.X, spec.Y, spec.Digits == 4 ? 54 : 24, 23);
-        box->setMaxLength(spec.Digits);
+        box->setObjectName(QString::fromLatin1(layout.Name));
+        box->setGeometry(layout.X, layout.Y, layout.Digits == 4 ? 54 : 24, 23);
+        box->setMaxLength(layout.Digits);
         box->setFont(FixedFont(9));
         box->setTextMargins(0, 0, 0, 0);
         box->setValidator(new tRegisterValidator(box));
-        box->setText(QString(spec.Digits, QLatin1Char('0')));
+        box->setText(QString(layout.Digits, QLatin1Char('0')));
         box->installEventFilter(this);
         const int index = static_cast<int>(i);
         connect(box, &QLineEdit::textEdited, this,
