@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <iterator>
 #include <sstream>
 #include <string>
@@ -37,9 +38,16 @@ std::string Typed(const tLines& lines) {
 struct Basic : ::testing::Test {
     tTempDir dir;
 
-    // Boots the built ROM to READY (ENTER at MEMORY SIZE?), then the actions.
+    // The built ROM, or the one KELVANE_TEST_ROM names (a ROM assembled by hand while it is
+    // being worked on).
+    static std::string RomPath() {
+        const char* chosen = std::getenv("KELVANE_TEST_ROM");
+        return chosen && *chosen ? chosen : std::string(KELVANE_BINARY_DIR) + "/rom/image1.bin";
+    }
+
+    // Boots the ROM to READY (ENTER at MEMORY SIZE?), then the actions.
     std::string Run(const std::vector<std::string>& actions) {
-        std::vector<std::string> arguments{"--rom",  std::string(KELVANE_BINARY_DIR) + "/rom/image1.bin",
+        std::vector<std::string> arguments{"--rom",  RomPath(),
                                            "--until", "MEMORY SIZE?", "--type", "\\n", "--until", "READY"};
         arguments.insert(arguments.end(), actions.begin(), actions.end());
         std::ostringstream out, err;
