@@ -42,7 +42,18 @@ B_OUTCH:
         PUSH BC
         PUSH DE
         PUSH HL
-        CALL 0033h
+        LD DE,VDDCB
+        LD HL,OUTDEV
+        BIT 0,(HL)
+        JR Z,_put
+        LD DE,PRDCB             ; LPRINT, LLIST: the printer, its column counted
+        DEC HL                  ; (PRHEAD)
+        INC (HL)
+        CP 0Dh
+        JR NZ,_put
+        LD (HL),0
+_put:
+        CALL 001Bh
         POP HL
         POP DE
         POP BC
@@ -62,6 +73,10 @@ B_CRIFNEEDED:
 
 ; A = cursor column 0-63 (from the cursor address in the video DCB).
 B_POS:
+        LD A,(OUTDEV)
+        DEC A
+        LD A,(PRHEAD)
+        RET Z
         LD A,(B_CURSOR)
         AND 3Fh
         RET
@@ -74,23 +89,6 @@ B_PRTSZ:
         RET Z
         CALL B_OUTCH
         JR B_PRTSZ
-
-; Print the string whose descriptor (length, address) is at HL.
-B_PRTDESC:
-        LD B,(HL)
-        INC HL
-        LD A,(HL)
-        INC HL
-        LD H,(HL)
-        LD L,A
-        INC B
-_next:
-        DEC B
-        RET Z
-        LD A,(HL)
-        CALL B_OUTCH
-        INC HL
-        JR _next
 
 ; Print HL as an unsigned decimal number.
 B_PRTUNS:
@@ -176,12 +174,19 @@ B_ERROR:
         PUSH DE
         CALL 01F8h              ; a tape operation may have been running
         POP DE
+        XOR A
+        LD (B_DIMFLG),A
+        LD (OUTDEV),A
         LD A,E
         DEC A
         ADD A,A
         LD (B_ERRCODE),A
         LD HL,(B_CURLIN)
         LD (B_ERRLIN),HL
+        CALL B_TRAP             ; back only when no ON ERROR GOTO takes it
+        XOR A
+        LD (B_ERRFLG),A
+        LD A,(B_ERRCODE)
         LD HL,0
         LD (B_CONTPTR),HL
         PUSH AF
@@ -189,6 +194,10 @@ B_ERROR:
         LD A,'?'
         CALL B_OUTCH
         POP AF
+        CP 23*2
+        JR C,_known
+        LD A,38                 ; ?UE (20) for a code without a name
+_known:
         LD E,A
         LD D,0
         LD HL,B_ERRTAB
@@ -237,6 +246,8 @@ B_READY:
 ; The command loop: ">" prompt, a typed line, then store it or run it.
 B_MAIN:
         CALL B_STKRESTORE
+        LD HL,B_TMPDSC          ; no temporary strings are in use
+        LD (B_TMPPTR),HL
         LD HL,0FFFFh
         LD (B_CURLIN),HL
         LD A,'>'
@@ -363,9 +374,11 @@ B_CLEARVARS:
         LD (B_STRFREE),HL
         LD HL,B_TMPDSC
         LD (B_TMPPTR),HL
-        LD HL,(B_TXTTAB)
-        DEC HL
-        LD (B_DATPTR),HL
+        LD HL,0
+        LD (B_ONERRLN),HL
+        LD A,L
+        LD (B_ERRFLG),A
+        CALL B_RESTORE
         LD HL,B_DEFTBL          ; every name a single again
         LD B,26
 _def:
@@ -554,6 +567,7 @@ _digit:
 ; HL is on the ':' or 00h that ends the statement just executed.
 B_NEWSTT:
         LD (B_SAVTXT),HL
+        LD (B_STMTSP),SP
         CALL B_BRKTEST
         JP NZ,B_BREAKKEY
 B_NEWSTT2:
@@ -577,6 +591,9 @@ B_NEWSTT2:
         INC HL
         LD D,(HL)
         LD (B_CURLIN),DE
+        LD A,(B_TRON)
+        OR A
+        CALL NZ,B_TRACE
 ; HL is on the byte before the next statement.
 B_EXECNEXT:
         CALL B_CHRGET

@@ -55,7 +55,12 @@ _bit:
 _single:
         CALL B_CHRGET
 _right:
-        CALL B_CHKNUM
+        LD A,(B_VALTYP)
+        CP 3
+        JR NZ,_num
+        CALL B_STROP
+        JR _loop
+_num:
         PUSH DE                 ; operator index and relational mask
         LD A,C
         LD (B_CUROP),A          ; (the precedence, for a moment)
@@ -81,7 +86,7 @@ _right:
         LD (B_CUROP),A
         CALL B_APPLY
         LD HL,(B_OPTXT)
-        JR _loop
+        JP _loop
 _done:
         POP BC
         RET
@@ -451,7 +456,7 @@ _paren:
         DB ')'
         RET
 _var:
-        CALL B_GETVAR
+        CALL B_FINDVAR
         PUSH HL
         EX DE,HL
         LD A,(B_VALTYP)
@@ -482,9 +487,13 @@ _char:
         INC C
         JR _char
 
-; A temporary descriptor for C bytes at DE becomes the string in B_FAC.
-; Out: BC = the descriptor. HL kept.
+; A temporary descriptor for C bytes at DE becomes the string in B_FAC;
+; HL kept, then B_CHRGOT.
 B_MKTMPSTR:
+        CALL B_MKTMP
+        JP B_CHRGOT
+; The same without looking at the text.
+B_MKTMP:
         PUSH HL
         CALL B_NEXTTMP
         LD (B_FAC),HL
@@ -496,20 +505,19 @@ B_MKTMPSTR:
         INC HL
         INC HL
         LD (B_TMPPTR),HL
-        LD BC,(B_FAC)
         LD A,3
         LD (B_VALTYP),A
         POP HL
-        JP B_CHRGOT
+        RET
 
-; HL = the temporary descriptor slot to use next (the ring wraps round).
+; HL = the temporary descriptor slot to use next; ?ST when all are taken.
 B_NEXTTMP:
         LD HL,(B_TMPPTR)
         LD A,L
         CP B_TMPDSCEND AND 0FFh
         RET NZ
-        LD HL,B_TMPDSC
-        RET
+        LD E,16
+        JP B_ERROR
 
 ; ---------------------------------------------------------------- variables
 ; Name at HL -> DE = address of its value, B_VALTYP = its type; the
@@ -544,7 +552,15 @@ B_VARFAC:
         LD L,1Dh
         RET
 
+; B_FINDVAR does not create a variable that does not exist yet: it gives
+; the address of a zero (or "") instead, so that an expression never moves
+; the arrays under an element address a statement is holding.
+B_FINDVAR:
+        LD D,1
+        JR B_GETVAR1
 B_GETVAR:
+        LD D,0
+B_GETVAR1:
         CALL B_CHRGOT
         CALL B_ISALPHA
         JP NC,B_SNERR
@@ -574,12 +590,11 @@ _suffix:
         CP '#'
         JR Z,_typed
         PUSH HL                 ; no suffix: the type of its first letter
+        LD HL,B_DEFTBL
         LD A,B
         SUB 'A'
-        LD E,A
-        LD D,0
-        LD HL,B_DEFTBL
-        ADD HL,DE
+        ADD A,L
+        LD L,A
         LD E,(HL)
         POP HL
         JR _search
@@ -588,7 +603,7 @@ _typed:
 _search:
         LD A,(HL)
         CP '('
-        JP Z,B_SNERR            ; no arrays yet
+        JP Z,B_ARRAY
         LD A,E
         LD (B_VALTYP),A
         PUSH HL
@@ -633,6 +648,12 @@ _found:
         JP B_CHRGOT
 _create:
         ; HL = B_ARYTAB: arrays move up by the new entry's size
+        DEC D
+        JR NZ,_make
+        LD DE,B_ZERO
+        POP HL
+        JP B_CHRGOT
+_make:
         PUSH BC
         LD A,E
         ADD A,3
@@ -736,6 +757,28 @@ B_FUNCTAB:
         DW B_FNFRE
         DB TK_POS
         DW B_FNPOS
+        DB TK_LEN
+        DW B_FNLEN
+        DB TK_STRS
+        DW B_FNSTRS
+        DB TK_VAL
+        DW B_FNVAL
+        DB TK_ASC
+        DW B_FNASC
+        DB TK_LEFTS
+        DW B_FNLEFT
+        DB TK_RIGHTS
+        DW B_FNRIGHT
+        DB TK_MIDS
+        DW B_FNMID
+        DB TK_STRINGS
+        DW B_FNSTRING
+        DB TK_INKEYS
+        DW B_FNINKEY
+        DB TK_VARPTR
+        DW B_FNVARPTR
+        DB TK_INP
+        DW B_FNINP
         DB 0
 
 ; "(" numeric expression ")" into FAC; the function body that called this
@@ -904,6 +947,8 @@ B_FNFRE:
         CP 3
         JR NZ,B_FNMEM
         PUSH HL
+        CALL B_FRESTR
+        CALL B_GARBAGE
         LD HL,(B_STRFREE)
         LD DE,(B_STRSPC)
         OR A
@@ -939,12 +984,15 @@ B_FNCHRS:
         LD A,D
         OR A
         JP NZ,B_FCERR
+        LD A,E
+; A one-character string A (HL = the text, kept).
+B_CHRSTR:
         PUSH HL
         CALL B_NEXTTMP          ; the slot B_MKTMPSTR is about to take
         INC HL
         INC HL
         INC HL
-        LD (HL),E               ; the character lives in the slot's 4th byte
+        LD (HL),A               ; the character lives in the slot's 4th byte
         EX DE,HL
         LD C,1
         POP HL
@@ -1070,22 +1118,8 @@ B_IMUL:
         CALL B_IABS
         EX DE,HL
         CALL B_IABS
-        LD B,H
-        LD C,L
-        LD HL,0
-        LD A,16
-_bit:
-        ADD HL,HL
+        CALL B_UMUL
         JP C,B_IOVF
-        EX DE,HL
-        ADD HL,HL
-        EX DE,HL
-        JR NC,_next
-        ADD HL,BC
-        JP C,B_IOVF
-_next:
-        DEC A
-        JR NZ,_bit
 B_SIGNRES:                      ; HL = magnitude, sign on the stack
         POP AF
         BIT 7,H
@@ -1104,6 +1138,29 @@ _big:
         RET Z
 _ov:
         JP B_IOVF
+
+; HL = HL * DE, unsigned; CY when the product passes 65535. BC kept.
+B_UMUL:
+        PUSH BC
+        LD B,H
+        LD C,L
+        LD HL,0
+        LD A,16
+_bit:
+        ADD HL,HL
+        JR C,_over
+        EX DE,HL
+        ADD HL,HL
+        EX DE,HL
+        JR NC,_next
+        ADD HL,BC
+        JR C,_over
+_next:
+        DEC A
+        JR NZ,_bit
+_over:
+        POP BC
+        RET
 
 ; HL = |HL| (32768 for -32768, as an unsigned magnitude)
 B_IABS:

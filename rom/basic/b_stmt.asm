@@ -451,6 +451,8 @@ _string:
 
 ; ON n GOTO|GOSUB line,line,...
 B_ON:
+        CP TK_ERROR
+        JP Z,B_ONERROR
         CALL B_GETBYTE
         LD C,A
         CALL B_CHRGOT
@@ -494,18 +496,7 @@ B_LET:
         CALL B_EVAL
         POP DE
         POP AF
-        CP 3
-        JR Z,_string
-        LD B,A
-        CALL B_CHKNUM
-        LD A,B
-        PUSH HL
-        CALL B_STOREVAR
-        POP HL
-        RET
-_string:
-        ; string variables wait for string space management
-        JP B_TMERR
+        JP B_ASSIGN
 
 ; POKE address, value
 B_POKE:
@@ -583,8 +574,7 @@ _item:
         CALL B_OUTCH
         JR _printed
 _string:
-        LD HL,(B_FAC)
-        CALL B_PRTDESC
+        CALL B_PRTSTR
 _printed:
         POP HL
 _after:
@@ -636,8 +626,7 @@ B_INPUT:
         JR NZ,_noprompt
         CALL B_STRLIT
         PUSH HL
-        LD HL,(B_FAC)
-        CALL B_PRTDESC
+        CALL B_PRTSTR
         POP HL
         CALL B_SYNCHK
         DB ';'
@@ -655,18 +644,16 @@ _ask:
 _item:
         CALL B_GETVAR
         LD A,(B_VALTYP)
-        CP 3
-        JP Z,B_TMERR            ; string input waits for string space
         LD (B_TMPF),A
         LD (B_INVPTR),DE
         LD (B_TMPTXT),HL
         LD HL,(B_INPTR)
-        CALL B_INNUM
+        CALL B_READITEM
         JR C,_redo
         LD (B_INPTR),HL
         LD DE,(B_INVPTR)
         LD A,(B_TMPF)
-        CALL B_STOREVAR
+        CALL B_ASSIGN
         LD HL,(B_TMPTXT)
         CALL B_CHRGOT
         CP ','
@@ -711,9 +698,20 @@ _break:
         LD HL,(B_SAVTXT)        ; CONT asks again
         JP B_STOPAT
 
-; A number typed in reply to INPUT, at HL -> FAC. CY if it is not one
-; (then ?REDO). HL ends on the ',' or 00h after it.
+; A number typed in reply to INPUT or in a DATA list, at HL -> FAC. CY if
+; it is not one (then ?REDO). HL ends on the ',', ':' or 00h after it.
 B_INNUM:
+        CALL B_INNUMBER
+        RET C
+        CALL B_CHRGOT
+        RET Z
+        CP ','
+        RET Z
+        SCF
+        RET
+
+; A number, perhaps signed, at HL -> FAC; CY if there is none. HL after it.
+B_INNUMBER:
         CALL B_CHRGOT
         LD B,0                  ; sign
         CP '-'
@@ -735,18 +733,12 @@ _number:
         PUSH BC
         CALL B_NUMCONST
         POP BC
-        CALL B_CHRGOT
-        OR A
-        JR Z,_end
-        CP ','
-        SCF
-        RET NZ
-_end:
         INC B
-        RET NZ
+        JR NZ,_plain
         PUSH HL
         CALL B_NEGFAC
         POP HL
+_plain:
         OR A
         RET
 
@@ -828,29 +820,29 @@ B_STMTTAB:
         DW B_NEXT               ; 87h NEXT
         DW B_DATA               ; 88h DATA
         DW B_INPUT              ; 89h INPUT
-        DW B_SNERR              ; 8Ah DIM
-        DW B_SNERR              ; 8Bh READ
+        DW B_DIM                ; 8Ah DIM
+        DW B_READ               ; 8Bh READ
         DW B_LET                ; 8Ch LET
         DW B_GOTO               ; 8Dh GOTO
         DW B_RUN                ; 8Eh RUN
         DW B_IF                 ; 8Fh IF
-        DW B_SNERR              ; 90h RESTORE
+        DW B_RESTORE            ; 90h RESTORE
         DW B_GOSUB              ; 91h GOSUB
         DW B_RETURN             ; 92h RETURN
         DW B_REM                ; 93h REM
         DW B_STOP               ; 94h STOP
         DW B_REM                ; 95h ELSE
-        DW B_SNERR              ; 96h TRON
-        DW B_SNERR              ; 97h TROFF
+        DW B_TRONST             ; 96h TRON
+        DW B_TROFF              ; 97h TROFF
         DW B_DEFTYPE            ; 98h DEFSTR
         DW B_DEFTYPE            ; 99h DEFINT
         DW B_DEFTYPE            ; 9Ah DEFSNG
         DW B_DEFTYPE            ; 9Bh DEFDBL
         DW B_SNERR              ; 9Ch LINE
         DW B_SNERR              ; 9Dh EDIT
-        DW B_SNERR              ; 9Eh ERROR
-        DW B_SNERR              ; 9Fh RESUME
-        DW B_SNERR              ; A0h OUT
+        DW B_ERRORST            ; 9Eh ERROR
+        DW B_RESUME             ; 9Fh RESUME
+        DW B_OUT                ; A0h OUT
         DW B_ON                 ; A1h ON
         DW B_L3ERR              ; A2h OPEN
         DW B_L3ERR              ; A3h FIELD
@@ -865,13 +857,13 @@ B_STMTTAB:
         DW B_L3ERR              ; ACh RSET
         DW B_L3ERR              ; ADh SAVE
         DW B_SYSTEM             ; AEh SYSTEM
-        DW B_SNERR              ; AFh LPRINT
+        DW B_LPRINT             ; AFh LPRINT
         DW B_SNERR              ; B0h DEF
         DW B_POKE               ; B1h POKE
         DW B_PRINT              ; B2h PRINT
         DW B_CONT               ; B3h CONT
         DW B_LIST               ; B4h LIST
-        DW B_SNERR              ; B5h LLIST
+        DW B_LLIST              ; B5h LLIST
         DW B_SNERR              ; B6h DELETE
         DW B_SNERR              ; B7h AUTO
         DW B_CLEAR              ; B8h CLEAR

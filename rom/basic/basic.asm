@@ -81,6 +81,19 @@ TK_FRE      EQU 0DAh
 TK_USING    EQU 0BFh
 TK_POS      EQU 0DCh
 TK_APOS     EQU 0FBh
+TK_LEN      EQU 0F3h
+TK_STRS     EQU 0F4h
+TK_VAL      EQU 0F5h
+TK_ASC      EQU 0F6h
+TK_LEFTS    EQU 0F8h
+TK_RIGHTS   EQU 0F9h
+TK_MIDS     EQU 0FAh
+TK_STRINGS  EQU 0C4h
+TK_INKEYS   EQU 0C9h
+TK_VARPTR   EQU 0C0h
+TK_INP      EQU 0DBh
+TK_ERROR    EQU 9Eh
+TK_NEXT     EQU 87h
 
 ; ---- FOR/GOSUB stack frames ----
 B_FORMARK   EQU 81h         ; marker+type, variable, text, line, step, limit

@@ -1,0 +1,103 @@
+; READ, DATA, RESTORE; the items of INPUT replies and DATA lists; the
+; assignment both share with LET.
+
+; A = the type of the variable at DE: B_FAC's value goes into it (?TM when
+; one is a string and the other a number). HL kept.
+B_ASSIGN:
+        PUSH HL
+        LD HL,B_POPHL
+        PUSH HL
+        CP 3
+        JR NZ,_number
+        CALL B_CHKSTR
+        JP B_LETSTR
+_number:
+        LD B,A
+        CALL B_CHKNUM
+        LD A,B
+        JP B_STOREVAR
+
+; The item at HL for a variable of type B_TMPF -> B_FAC; CY when a number
+; is wanted and the item is not one. HL on what ends the item.
+B_READITEM:
+        LD A,(B_TMPF)
+        CP 3
+        JP NZ,B_INNUM
+        CALL B_STRITEM
+        OR A
+        RET
+
+; READ v[,v...]
+B_READ:
+        CALL B_GETVAR
+        LD A,(B_VALTYP)
+        LD (B_TMPF),A
+        LD (B_INVPTR),DE
+        PUSH HL
+        CALL B_NEXTDATA
+        CALL B_READITEM
+        JR C,_bad
+        CALL B_CHRGOT
+        JR Z,_ok
+        CP ','
+        JR NZ,_bad
+_ok:
+        LD (B_DATPTR),HL
+        LD DE,(B_INVPTR)
+        LD A,(B_TMPF)
+        CALL B_ASSIGN
+        POP HL
+        CALL B_CHRGOT
+        CP ','
+        RET NZ
+        CALL B_CHRGET
+        JR B_READ
+_bad:                           ; ?SN, named by the DATA line
+        LD HL,(B_DATLIN)
+        LD (B_CURLIN),HL
+        JP B_SNERR
+
+; HL = the next DATA item; ?OD when the program has none left.
+B_NEXTDATA:
+        LD HL,(B_DATPTR)
+        LD A,(HL)
+        CP ','
+        JR Z,_item              ; the next item of the same list
+_stmt:                          ; HL on the ':' or 00h before a statement
+        LD A,(HL)
+        OR A
+        JR NZ,_first
+        INC HL                  ; a line ends: the next one's link and number
+        LD A,(HL)
+        INC HL
+        OR (HL)
+        LD E,4
+        JP Z,B_ERROR            ; ?OD
+        INC HL
+        LD E,(HL)
+        INC HL
+        LD D,(HL)
+        LD (B_DATLIN),DE
+_first:
+        CALL B_CHRGET
+        CP TK_DATA
+        JR Z,_item
+        CP TK_REM
+        JR Z,_rem
+        CALL B_DATA             ; to the statement's end, past quoted text
+        JR _stmt
+_rem:
+        CALL B_REM
+        JR _stmt
+_item:
+        INC HL
+        RET
+
+; RESTORE: READ starts again at the first DATA item.
+B_RESTORE:
+        EX DE,HL
+        LD HL,(B_TXTTAB)
+        DEC HL
+        LD (B_DATPTR),HL
+        EX DE,HL
+        RET

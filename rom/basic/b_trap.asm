@@ -1,0 +1,169 @@
+; Error trapping (ON ERROR GOTO, RESUME, ERROR), the trace, and the small
+; statements and functions around the machine: TRON, TROFF, INP, OUT,
+; VARPTR, LPRINT, LLIST.
+
+; Called by B_ERROR with HL = the line of the error: when a program set ON
+; ERROR GOTO and is not in its handler already, the handler's line runs
+; next, on the stack the statement had. Otherwise it returns.
+B_TRAP:
+        LD A,H
+        AND L
+        INC A
+        RET Z                   ; direct mode
+        LD DE,(B_ONERRLN)
+        LD A,D
+        OR E
+        RET Z
+        LD A,(B_ERRFLG)
+        OR A
+        RET NZ                  ; an error in the handler stops the program
+        INC A
+        LD (B_ERRFLG),A
+        LD HL,(B_SAVTXT)
+        LD (B_RESPTR),HL
+        LD SP,(B_STMTSP)
+        LD HL,B_TMPDSC
+        LD (B_TMPPTR),HL
+        LD HL,B_NEWSTT
+        PUSH HL
+        JP B_GOTOLINE
+
+; ON ERROR GOTO line (0: no trap; in the handler, the error stops the
+; program as it would have without one).
+B_ONERROR:
+        CALL B_CHRGET
+        CALL B_SYNCHK
+        DB TK_GOTO
+        CALL B_LINGET
+        LD (B_ONERRLN),DE
+        LD A,D
+        OR E
+        RET NZ
+        LD A,(B_ERRFLG)
+        OR A
+        RET Z
+        LD HL,(B_ERRLIN)
+        LD (B_CURLIN),HL
+        LD A,(B_ERRCODE)
+        RRA
+        INC A
+        LD E,A
+        JP B_ERROR
+
+; RESUME (or RESUME 0): the statement with the error again; RESUME NEXT:
+; the one after it; RESUME line.
+B_RESUME:
+        LD A,(B_ERRFLG)
+        OR A
+        LD E,19
+        JP Z,B_ERROR            ; ?RW
+        XOR A
+        LD (B_ERRFLG),A
+        CALL B_CHRGOT
+        LD B,0
+        JR Z,_go
+        INC B
+        CP TK_NEXT
+        JR Z,_go
+        CALL B_LINGET
+        LD A,D
+        OR E
+        JP NZ,B_GOTOLINE
+        LD B,A
+_go:                            ; B = 0 again, 1 next
+        POP DE
+        LD HL,(B_ERRLIN)
+        LD (B_CURLIN),HL
+        LD HL,(B_RESPTR)
+        DEC B
+        JP NZ,B_NEWSTT
+        LD A,(HL)
+        OR A
+        JR NZ,_skip
+        INC HL                  ; past the line's link and number
+        INC HL
+        INC HL
+        INC HL
+_skip:
+        CALL B_CHRGET
+        CALL B_DATA
+        JP B_NEWSTT
+
+; ERROR n: as if error n had happened.
+B_ERRORST:
+        CALL B_GETBYTE
+        OR A
+        JP Z,B_FCERR
+        LD E,A
+        JP B_ERROR
+
+; TRON, TROFF: each new line shows its number as <n> while on.
+B_TRONST:
+        LD A,1
+        JR B_TRSET
+B_TROFF:
+        XOR A
+B_TRSET:
+        LD (B_TRON),A
+        RET
+B_TRACE:
+        PUSH HL
+        LD A,'<'
+        CALL B_OUTCH
+        EX DE,HL
+        CALL B_PRTUNS
+        LD A,'>'
+        CALL B_OUTCH
+        POP HL
+        RET
+
+; INP(port)
+B_FNINP:
+        CALL B_PARENINT
+        PUSH HL
+        LD C,E
+        IN L,(C)
+        LD H,0
+        JP B_RETINT
+
+; OUT port, value
+B_OUT:
+        CALL B_GETBYTE
+        PUSH AF
+        CALL B_SYNCHK
+        DB ','
+        CALL B_GETBYTE
+        POP BC
+        LD C,B
+        OUT (C),A
+        RET
+
+; VARPTR(v): the address of the variable's value (of a string's descriptor).
+B_FNVARPTR:
+        CALL B_SYNCHK
+        DB '('
+        CALL B_GETVAR
+        CALL B_SYNCHK
+        DB ')'
+        PUSH HL
+        EX DE,HL
+        JP B_RETINT
+
+; LPRINT, LLIST: PRINT and LIST to the printer.
+B_LPRINT:
+        CALL B_TOPRINTER
+        CALL B_PRINT
+        JR B_TOVIDEO
+B_LLIST:
+        CALL B_TOPRINTER
+        CALL B_LIST
+B_TOVIDEO:
+        XOR A
+        LD (OUTDEV),A
+        RET
+B_TOPRINTER:
+        PUSH AF
+        LD A,1
+        LD (OUTDEV),A
+        POP AF
+        RET
