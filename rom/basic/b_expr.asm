@@ -988,11 +988,12 @@ B_FNCHRS:
 ; A one-character string A (HL = the text, kept).
 B_CHRSTR:
         PUSH HL
+        LD E,A
         CALL B_NEXTTMP          ; the slot B_MKTMPSTR is about to take
         INC HL
         INC HL
         INC HL
-        LD (HL),A               ; the character lives in the slot's 4th byte
+        LD (HL),E               ; the character lives in the slot's 4th byte
         EX DE,HL
         LD C,1
         POP HL

@@ -46,7 +46,6 @@ B_GARBAGE:
         PUSH BC
         LD HL,(B_MEMTOP)
         LD (B_GCTOP),HL
-        INC HL
         LD (B_GCLIM),HL
 _pass:
         LD HL,0
@@ -124,11 +123,11 @@ _move:                          ; the string found moves to the top
         LD C,(HL)
         LD B,0
         LD DE,(B_GCADDR)
-        LD (B_GCLIM),DE
         PUSH HL
         EX DE,HL
-        ADD HL,BC
-        DEC HL                  ; its last byte
+        DEC HL
+        LD (B_GCLIM),HL         ; what is left to look at lies below it
+        ADD HL,BC               ; its last byte
         LD DE,(B_GCTOP)
         LDDR
         LD (B_GCTOP),DE
@@ -144,8 +143,9 @@ _done:
         LD (B_STRFREE),HL
         POP BC
         RET
-; The descriptor at HL: the best so far if its string lies in string space
-; below the strings already moved and above the best. AF, DE change.
+; The descriptor at HL: the best so far if its string lies in string space,
+; at or below B_GCLIM (below the strings already moved) and above the best.
+; DE changes.
 _visit:
         PUSH AF
         PUSH HL
@@ -160,10 +160,11 @@ _visit:
         EX DE,HL
         CALL B_CPHLDE
         JR C,_no
-        LD DE,(B_GCLIM)
+        EX DE,HL
+        LD HL,(B_GCLIM)
         CALL B_CPHLDE
-        JR NC,_no
-        LD (B_GCADDR),HL
+        JR C,_no
+        LD (B_GCADDR),DE
         POP HL
         LD (B_GCBEST),HL
         POP AF
