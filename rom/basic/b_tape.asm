@@ -100,16 +100,11 @@ B_GETNAME:
         CALL B_EVAL
         CALL B_CHKSTR
         PUSH HL
-        LD HL,(B_FAC)
-        LD A,(HL)
+        CALL B_FRESTR
+        LD A,C
         OR A
         JR Z,_empty
-        INC HL
-        LD A,(HL)
-        INC HL
-        LD H,(HL)
-        LD L,A
-        LD A,(HL)
+        LD A,(DE)
         LD (B_TAPENAME),A
 _empty:
         POP HL

@@ -19,12 +19,7 @@ B_USING:
         CALL B_SYNCHK
         DB ';'
         PUSH HL
-        LD HL,(B_FAC)
-        LD C,(HL)
-        INC HL
-        LD E,(HL)
-        INC HL
-        LD D,(HL)
+        CALL B_FRESTR
         LD (U_FSTART),DE
         LD (U_FPTR),DE
         EX DE,HL
