@@ -36,12 +36,50 @@ _value:
         CALL _literal
         JP Z,B_FCERR            ; a format without a field
 _field:
+        LD HL,(U_FPTR)
+        LD A,(HL)
+        LD C,1
+        CP '!'
+        JR Z,_string
+        CP '%'
+        JR Z,_width
         CALL U_FIELD
         POP HL
         CALL B_EVALNUM
         PUSH HL
         CALL U_NUMBER
         POP HL
+        JR _after
+_width:                         ; % and the blanks up to the next %
+        INC HL
+        INC C
+        LD A,(HL)
+        CP '%'
+        JR NZ,_width
+_string:                        ; a string field of C places
+        INC HL
+        LD (U_FPTR),HL
+        POP HL
+        PUSH BC
+        CALL B_EVAL
+        CALL B_CHKSTR
+        POP BC
+        PUSH HL
+        LD B,C
+        CALL B_FRESTR           ; C bytes at DE, shown in B places
+_place:
+        LD A,C
+        OR A
+        LD A,' '
+        JR Z,_pad
+        LD A,(DE)
+        INC DE
+        DEC C
+_pad:
+        CALL B_OUTCH
+        DJNZ _place
+        POP HL
+_after:
         CALL B_CHRGOT
         JR Z,_end
         CP ';'

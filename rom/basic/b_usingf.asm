@@ -26,6 +26,20 @@ _point:
         CP '#'
         RET
 _pair:
+        CP '!'                  ; a string's first character
+        RET Z
+        CP '%'                  ; % blanks %: a string field
+        JR NZ,_money
+        PUSH HL
+_blank:
+        INC HL
+        LD A,(HL)
+        CP ' '
+        JR Z,_blank
+        POP HL
+        CP '%'
+        RET
+_money:
         CP '$'
         JR Z,_same
         CP '*'
