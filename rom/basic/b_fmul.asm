@@ -55,7 +55,9 @@ _normal:
         LD (F_FACE),A
         JP F_ROUND
 
-; FAC = FAC * ARG
+; FAC = FAC * the constant at HL; FAC = FAC * ARG
+F_MULK:
+        CALL F_LDARG
 F_MUL:
         CALL F_MDSIGN
         JP Z,F_ZERO
@@ -176,15 +178,19 @@ F_TMPTOP:
         POP AF
         RET
 
-; FAC = FAC / ARG (?/0 for ARG = 0)
+; FAC = 1 / FAC; FAC = FAC / ARG (?/0 for a zero divisor)
+F_RECIP:
+        CALL F_FACTOARG
+        LD HL,F_ONE
+        CALL F_LDFAC
 F_DIV:
         CALL F_MDSIGN
+        JR NZ,_nonzero
         LD A,(F_ARGE)
         OR A
         JP Z,B_DZERR
-        LD A,(F_FACE)
-        OR A
-        JP Z,F_ZERO
+        JP F_ZERO
+_nonzero:
         LD A,(F_LEN)
         CP 4
         JR Z,F_DIVS
@@ -309,8 +315,10 @@ _sure:
         JP NC,_bit
         RET
 
-; Compare FAC with ARG (same type, packed): A = 1, 0 or -1 as FAC is
-; greater, equal or less; flags as for OR A.
+; Compare FAC with the constant at HL, or with ARG (same type, packed):
+; A = 1, 0 or -1 as FAC is greater, equal or less; flags as for OR A.
+F_CMPK:
+        CALL F_LDARG
 F_CMP:
         LD HL,F_FACE
         LD DE,F_ARGE
@@ -391,17 +399,18 @@ _inc:
         INC HL
         JR _inc
 
-; Load the double constant at HL into FAC.
+; Load the double constant (or any eight bytes) at HL into FAC.
 F_LDFAC:
         LD DE,411Dh
+        JR F_COPY8
+; Copy the packed FAC (all eight bytes) to ARG, or to DE.
+F_FACTOARG:
+        LD DE,F_ARGM
+F_FACTODE:
+        LD HL,411Dh
+F_COPY8:
         LD BC,8
         LDIR
         RET
 
-; FAC = FAC op constant at HL
-F_ADDK:
-        CALL F_LDARG
-        JP F_ADD
-F_MULK:
-        CALL F_LDARG
-        JP F_MUL
+

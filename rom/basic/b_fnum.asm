@@ -54,8 +54,7 @@ F_FIX:
         LD A,(F_FACE)
         SUB 129
         JR NC,_whole
-        LD A,(F_FACE)           ; |x| < 1
-        OR A
+        ADD A,129               ; |x| < 1 (Z: it is 0)
         RET Z
         CALL F_ZERO
         OR 1
@@ -122,8 +121,7 @@ F_INT:
         BIT 7,B
         RET Z
         LD HL,F_ONE
-        CALL F_LDARG
-        JP F_SUB
+        JP F_SUBK
 
 ; The whole number in FAC (floating) -> HL = its magnitude, A bit 7 = its
 ; sign; CY if the magnitude is above 65535.

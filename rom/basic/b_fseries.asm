@@ -7,30 +7,23 @@ F_ATN:
         AND 7Fh
         LD (F_FACT),A
         LD HL,F_ONE
-        CALL F_LDARG
-        CALL F_CMP
+        CALL F_CMPK
         PUSH AF                 ; beyond 1?
         JP M,_small
-        CALL F_SWAP
-        LD HL,F_ONE
-        CALL F_LDFAC
-        CALL F_DIV
+        CALL F_RECIP
 _small:
         LD HL,F_TAN15
-        CALL F_LDARG
-        CALL F_CMP
+        CALL F_CMPK
         PUSH AF                 ; beyond tan 15 degrees?
         JP M,_series
         CALL B_PUSHFAC          ; (x * sqrt3 - 1) / (x + sqrt3)
         LD HL,F_SQRT3
         CALL F_ADDK
-        CALL B_POPARG
-        CALL B_PUSHFAC
-        CALL F_SWAP
+        CALL F_XSTK
         LD HL,F_SQRT3
         CALL F_MULK
-        LD HL,F_MONE
-        CALL F_ADDK
+        LD HL,F_ONE
+        CALL F_SUBK
         CALL B_POPARG
         CALL F_DIV
 _series:
@@ -77,19 +70,16 @@ F_SERIES:
         XOR A
         JR _start
 _odd:
-        LD C,0
-        CALL F_STIX
+        CALL F_STS
         CALL F_FACTOARG
         CALL F_MUL
         LD C,16
         CALL F_STIX             ; W = x * x
-        LD C,0
-        CALL F_LDIX
+        CALL F_LDS
         LD A,1
 _start:
         LD (F_SK),A
-        LD C,0
-        CALL F_STIX             ; S
+        CALL F_STS             ; S
         LD C,8
         CALL F_STIX             ; T
 _loop:
@@ -102,33 +92,30 @@ _loop:
         LD A,(F_SFORM)
         RRA
         CALL C,F_NEG
-        LD A,(F_SK)
-        LD L,A
-        LD H,0
-        INC L
         LD A,(F_SFORM)
         ADD A,A                 ; CY: odd powers, step 2
-        LD A,L
+        LD A,(F_SK)
+        INC A
         JR NC,_one
         INC A
 _one:
         LD (F_SK),A
         CP 60
         JR NC,_done
-        LD A,(F_SFORM)
-        AND 40h
-        JR Z,_store
-        ; factorial form: divide by the integers up to the new k
-        LD A,(F_SK)
         LD E,A
         LD D,0
         LD A,(F_SFORM)
+        BIT 6,A
+        JR Z,_store
+        ; factorial form: divide by the integers up to the new k
         OR A
         JP P,_div
-        LD H,D
-        LD L,E
-        DEC L
-        CALL B_MULHLE           ; k (k - 1)
+        LD B,E                  ; k (k - 1)
+        DEC B
+        LD HL,0
+_kk:
+        ADD HL,DE
+        DJNZ _kk
         EX DE,HL
 _div:
         CALL F_DIVINT
@@ -160,15 +147,12 @@ _add:
         JR C,_done
 _sum:
         CALL F_FACTOARG
-        LD C,0
-        CALL F_LDIX
+        CALL F_LDS
         CALL F_ADD
-        LD C,0
-        CALL F_STIX
-        JP _loop
+        CALL F_STS
+        JR _loop
 _done:
-        LD C,0
-        CALL F_LDIX
+        CALL F_LDS
         LD HL,24
         ADD HL,SP
         LD SP,HL
@@ -182,41 +166,26 @@ F_IXADR:
         LD B,0
         ADD HL,BC
         RET
+F_LDS:
+        LD C,0                  ; the sum
 F_LDIX:
         CALL F_IXADR
         JP F_LDFAC
+F_STS:
+        LD C,0
 F_STIX:
         CALL F_IXADR
         EX DE,HL
-        LD HL,411Dh
-        LD BC,8
-        LDIR
-        RET
+        JP F_FACTODE
 
 ; FAC = FAC / DE (DE a positive integer).
 F_DIVINT:
-        PUSH DE
+        LD (F_TMP),DE
         CALL B_PUSHFAC
-        LD HL,8
-        ADD HL,SP
-        LD E,(HL)
-        INC HL
-        LD D,(HL)
-        LD (B_FAC),DE
-        CALL F_ITOF
+        LD HL,(F_TMP)
+        XOR A
+        CALL F_UTOF
         CALL F_FACTOARG
         CALL B_POPFAC
-        POP DE
         JP F_DIV
-
-; HL = L * E (small).
-B_MULHLE:
-        LD H,0
-        LD D,H
-        LD B,L
-        LD HL,0
-_add:
-        ADD HL,DE
-        DJNZ _add
-        RET
 
