@@ -3,14 +3,15 @@
 SCOLD:
         IM 1
         LD SP,SSTACKTOP
-        LD HL,RAMSTART          ; clear 4000h-42E8h
-        LD DE,RAMSTART+1
-        LD BC,PROGZERO-RAMSTART
-        LD (HL),0
-        LDIR
         LD HL,SINITRAM          ; vectors, DCBs, DOS exits
         LD DE,RAMSTART
         LD BC,SINITEND-SINITRAM
+        LDIR
+        LD H,D                  ; clear the rest, 42E8h included
+        LD L,E
+        INC DE
+        LD (HL),B               ; (B = 0)
+        LD BC,PROGZERO-RAMSTART-(SINITEND-SINITRAM)
         LDIR
         LD HL,DOSEXITS          ; DOS exits (41E2h among them): RET
         LD DE,DOSEXITS+1
@@ -20,9 +21,8 @@ SCOLD:
         XOR A
         OUT (0FFh),A            ; motor off, 64 columns (shadow is 0)
 _ask:
-        CALL 01C9h
         LD HL,SMEMMSG
-        CALL SPRINT
+        CALL SCLSPRINT
         LD HL,INBUF
         LD B,5
         CALL 0040h
@@ -48,100 +48,6 @@ _all:
         POP HL
 _top:
         LD (MEMTOP),HL
-        CALL 01C9h
         LD HL,SBANNER
-        CALL SPRINT
+        CALL SCLSPRINT
         JP B_COLD
-
-; HL = the last byte of contiguous RAM above the communication region:
-; one byte per 256 is tested, since RAM comes in whole 4 KB blocks.
-SMEMTEST:
-        LD HL,4300h
-_page:
-        LD A,(HL)
-        LD C,A
-        CPL
-        LD (HL),A
-        CP (HL)
-        LD (HL),C
-        JR NZ,_end
-        INC H
-        JR NZ,_page             ; a full 64 KB wraps to 0000h
-_end:
-        DEC HL
-        RET
-
-; Print the text at HL (00h-terminated) through the video DCB.
-SPRINT:
-        LD A,(HL)
-        OR A
-        RET Z
-        CALL 0033h
-        INC HL
-        JR SPRINT
-
-; Decimal number at HL up to the 0Dh that ends the line -> DE. CY on a
-; character that is not a digit or a value above 65535. HL ends on the 0Dh.
-SDECIN:
-        LD DE,0
-_digit:
-        LD A,(HL)
-        CP 0Dh
-        RET Z
-        SUB '0'
-        RET C
-        CP 10
-        CCF
-        RET C
-        INC HL
-        PUSH HL
-        LD H,D
-        LD L,E
-        ADD HL,HL
-        JR C,_over
-        ADD HL,HL
-        JR C,_over
-        ADD HL,DE
-        JR C,_over
-        ADD HL,HL
-        JR C,_over
-        LD E,A
-        LD D,0
-        ADD HL,DE
-        JR C,_over
-        EX DE,HL
-        POP HL
-        JR _digit
-_over:
-        POP HL
-        RET
-
-; Initial contents of 4000h-4035h.
-SINITRAM:
-        JP SRST08               ; 4000h RST 08h
-        JP SRST10               ; 4003h RST 10h
-        JP SRST18               ; 4006h RST 18h
-        JP SRST20               ; 4009h RST 20h
-        DB 0C9h,0,0             ; 400Ch RST 28h: BREAK hook, RET
-        DB 0C9h,0,0             ; 400Fh RST 30h: debug hook, RET
-        DB 0FBh,0C9h,0          ; 4012h RST 38h: EI, RET
-        DB 01h                  ; 4015h keyboard DCB
-        DW SKBDRV
-        DB 0,0,0,'KI'
-        DB 07h                  ; 401Dh video DCB
-        DW SVIDEO
-        DW VIDEO                ;   cursor
-        DB 0,'DO'               ;   cursor state
-        DB 06h                  ; 4025h printer DCB
-        DW SPRDRV
-        DB 67,1,0,'PR'          ;   lines per page + 1, line count + 1
-        JP 06CCh                ; 402Dh DOS exit: back to BASIC
-        JP 06CCh                ; 4030h DOS abort: back to BASIC
-        RET                     ; 4033h driver hook
-        DB 0,0
-SINITEND:
-
-SMEMMSG:
-        DB "MEMORY SIZE? ",0
-SBANNER:
-        DB "KELVANE FREE ROM - LEVEL II COMPATIBLE BASIC",0Dh,0

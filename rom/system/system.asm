@@ -40,6 +40,53 @@ _jump:
         EX DE,HL
         JP (HL)
 
+; The number reader SYSTEM and MEMORY SIZE? share, in the room up to TAPADR.
+; Decimal number at HL up to the 0Dh that ends the line -> DE. CY on a
+; character that is not a digit or a value above 65535 (HL, DE then
+; undefined). HL ends on the 0Dh. BC changes.
+SDECIN:
+        LD DE,0
+_digit:
+        LD A,(HL)
+        CP 0Dh
+        RET Z
+        SUB '0'
+        RET C
+        CP 10
+        CCF
+        RET C
+        INC HL
+        EX DE,HL                ; HL = the value so far, times ten
+        LD B,H
+        LD C,L
+        ADD HL,HL
+        RET C
+        ADD HL,HL
+        RET C
+        ADD HL,BC
+        RET C
+        ADD HL,HL
+        RET C
+        LD C,A                  ; plus the digit
+        LD B,0
+        ADD HL,BC
+        RET C
+        EX DE,HL
+        JR _digit
+
+        IF $ > 0314h
+        .ERROR SYSTEM code overlaps TAPADR at 0314h
+        ENDIF
+
+        ORG 0314h
+; 0314h TAPADR: two bytes from tape, low first -> HL. Only A, HL change.
+STAPADR:
+        CALL SCSIN
+        LD L,A
+        CALL SCSIN
+        LD H,A
+        RET
+
 ; Load one SYSTEM tape: sync, 55h, 6-character name, then 3Ch blocks
 ; (count, address, data, checksum) up to the 78h end record with the entry
 ; address. A name other than the one at SYSBUF (unless that is blank) sends
@@ -53,8 +100,8 @@ _sync:
         CP SSYSTAPE
         JR NZ,_sync
         LD HL,SYSBUF
-        LD B,6
-        LD C,0                  ; differences from the wanted name
+        LD BC,0600h             ; B = 6 characters, C = differences from the
+                                ; wanted name
 _name:
         CALL SCSIN
         CP (HL)
@@ -105,3 +152,39 @@ _byte:
 
 SSYSMSG:
         DB "*? ",0
+
+; Power-up helpers, in the room before the keyboard driver.
+; HL = the last byte of contiguous RAM above the communication region:
+; one byte per 256 is tested, since RAM comes in whole 4 KB blocks.
+SMEMTEST:
+        LD HL,4300h
+_page:
+        LD A,(HL)
+        LD C,A
+        CPL
+        LD (HL),A
+        CP (HL)
+        LD (HL),C
+        JR NZ,_end
+        INC H
+        JR NZ,_page             ; a full 64 KB wraps to 0000h
+_end:
+        DEC HL
+        RET
+
+; Clear the screen, then print the text at HL (00h-terminated) through
+; the video DCB; SPRINT only prints.
+SCLSPRINT:
+        CALL 01C9h
+SPRINT:
+        LD A,(HL)
+        OR A
+        RET Z
+        CALL 0033h
+        INC HL
+        JR SPRINT
+
+SMEMMSG:
+        DB "MEMORY SIZE? ",0
+SBANNER:
+        DB "KELVANE FREE ROM - LEVEL II COMPATIBLE BASIC",0Dh,0
