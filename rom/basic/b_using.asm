@@ -57,8 +57,10 @@ _string:                        ; a string field of C places
         CALL B_CHKSTR
         POP BC
         PUSH HL
-        LD B,C
+        PUSH BC
         CALL B_FRESTR           ; C bytes at DE, shown in B places
+        POP HL
+        LD B,L
 _place:
         LD A,C
         OR A

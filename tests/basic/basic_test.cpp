@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <iterator>
 #include <sstream>
 #include <string>
@@ -16,6 +17,7 @@
 #include "machine/runner.h"
 #include "machine/screen_text.h"
 #include "machine/temp_dir.h"
+#include "printer/printer_file.h"
 
 using namespace kelvane;
 using namespace kelvane::testing;
@@ -51,7 +53,7 @@ struct Basic : ::testing::Test {
                                            "--until", "MEMORY SIZE?", "--type", "\\n", "--until", "READY"};
         arguments.insert(arguments.end(), actions.begin(), actions.end());
         std::ostringstream out, err;
-        const int status = RunHeadless(arguments, dir.Path, out, err);
+        const int status = RunHeadless(arguments, dir.Path, out, err, tPrinterFile::Open);
         EXPECT_EQ(status, 0) << err.str();
         return out.str();
     }
@@ -331,6 +333,21 @@ TEST_F(Basic, ErrorsShowTheirCodesAndLine) {
         {{"INPUT A"}, "?ID ERROR"},
         {{"PRINT \"A\"+1"}, "?TM ERROR"},
         {{"OPEN"}, "?L3 ERROR"},
+        {{"10 DIM A(5)", "20 A(6)=1", "RUN"}, "?BS ERROR IN 20"},
+        {{"A(1,2)=1:A(1)=1"}, "?BS ERROR"},
+        {{"A(-1)=1"}, "?FC ERROR"},
+        {{"DIM A(2):DIM A(3)"}, "?DD ERROR"},
+        {{"10 READ A,B", "20 DATA 1", "RUN"}, "?OD ERROR IN 10"},
+        {{"10 READ A", "20 DATA 1X", "RUN"}, "?SN ERROR IN 20"},
+        {{"RESUME"}, "?RW ERROR"},
+        {{"A$=STRING$(51,65)"}, "?OS ERROR"},
+        {{"CLEAR 600:A$=STRING$(200,65):B$=A$+A$"}, "?LS ERROR"},
+        {{"PRINT \"A\"+(\"B\"+(\"C\"+(\"D\"+(\"E\"+(\"F\"+(\"G\"+(\"H\"+\"I\")))))))"}, "?ST ERROR"},
+        {{"ERROR 30"}, "?UE ERROR"},
+        {{"PRINT ASC(\"\")"}, "?FC ERROR"},
+        {{"PRINT MID$(\"A\",0)"}, "?FC ERROR"},
+        {{"PRINT \"A\"*\"B\""}, "?TM ERROR"},
+        {{"A$=1"}, "?TM ERROR"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Message);
@@ -379,6 +396,9 @@ TEST_F(Basic, NumbersPrintAsLevelTwoPrintsThem) {
          {"RND(0)<1", "-1"}},
         {{"POS(0)", " 0"}, {"FRE(\"\")", " 50"}, {"TAB(5);\"X\";TAB(2);\"Y\"", "     XY"}, {"\"AB\";POS(0)", "AB 2"},
          {"FRE(0)>40000", "-1"}},
+        {{"STR$(5);\"/\"", " 5/"}, {"STR$(-1.5);\"/\"", "-1.5/"}, {"VAL(\"12.5E2\")", " 1250"}, {"LEN(\"ABC\")", " 3"},
+         {"MID$(\"HELLO\",2,3)", "ELL"}, {"STRING$(3,\"*\")", "***"}, {"ASC(\"A\")", " 65"},
+         {"USING \"!\";\"HELLO\"", "H"}, {"USING \"%   %\";\"HELLO\"", "HELLO"}},
     };
     for (const auto& chunk : chunks) {
         std::string direct = "CLS";
@@ -566,4 +586,115 @@ TEST_F(Basic, CloadOfADamagedTapeEndsInOutOfMemoryWithNoProgram) {
         ScreenOf(Run({"--tape-in", file, "--type", Typed({"10 PRINT 1", "CLS:CLOAD"}), "--until", "READY\n>" + Cursor,
                       "--type", Typed({"LIST"}), "--until", "LIST\nREADY\n>" + Cursor, "--screen"})));
     EXPECT_EQ(screen, Ending({"?OM ERROR", "READY", ">LIST"}));
+}
+
+// ------------------------------------------------------ strings and arrays
+
+// Names and scores read from DATA into arrays, sorted, and printed as a table:
+// string variables, string and numeric arrays, DATA with a quoted item, and
+// PRINT USING with string and number fields together.
+TEST_F(Basic, ScoreTableFromDataIsSortedAndFormatted) {
+    const tLines program{
+        "10 DIM N$(10),S(10)",
+        "20 FOR I=1 TO 10:READ N$(I),S(I):NEXT",
+        "30 FOR I=1 TO 9:FOR J=I+1 TO 10",
+        "40 IF S(J)>S(I) THEN T=S(I):S(I)=S(J):S(J)=T:T$=N$(I):N$(I)=N$(J):N$(J)=T$",
+        "50 NEXT J,I",
+        "60 FOR I=1 TO 10:PRINT USING \"## %        % ###.#\";I;N$(I);S(I):NEXT",
+        "70 DATA ADA,91.5,BOB,78,\"CY, JR\",85.75,DEE,99,ED,60",
+        "80 DATA FLO,72.5,GUS,88,HAL,45,IVY,93,JO,81",
+        "90 RESTORE:READ A$,B:PRINT A$;B;LEN(N$(5));N$(5)<N$(6);N$(1)+\"/\"+N$(10)",
+    };
+    EXPECT_EQ(RunProgram(program), Ending({" 1 DEE         99.0", " 2 IVY         93.0", " 3 ADA         91.5",
+                                           " 4 GUS         88.0", " 5 CY, JR      85.8", " 6 JO          81.0",
+                                           " 7 BOB         78.0", " 8 FLO         72.5", " 9 ED          60.0",
+                                           "10 HAL         45.0", "ADA 91.5  6 -1 DEE/HAL"}));
+}
+
+// Comparison by character codes, concatenation, and the functions on strings
+// held in variables, in direct mode and in a program.
+TEST_F(Basic, StringVariablesCompareJoinAndSlice) {
+    const tLines program{
+        "10 A$=\"HELLO\":B$=A$+\" WORLD\":DEFSTR S:S=\"AB\"",
+        "20 PRINT B$;LEN(B$);LEFT$(B$,3);\"/\";RIGHT$(B$,3);\"/\";MID$(B$,7);\"/\";MID$(B$,20);\"/\"",
+        "30 PRINT \"A\"<\"B\";\"AB\"=S;\"B\">\"AB\";\"A\"<\"AB\";\"\"<\"A\";CHR$(97)>\"Z\";S<>\"AB\"",
+        "40 PRINT LEFT$(A$,0);\"/\";RIGHT$(A$,9);\"/\";STRING$(2,65);CHR$(66);ASC(B$);VAL(\" -3.5X\");VAL(\"Q\")",
+        "50 C$=CHR$(34)+A$+CHR$(34):PRINT C$;STR$(1E10)",
+    };
+    EXPECT_EQ(RunProgram(program),
+              Ending({"HELLO WORLD 11 HEL/RLD/WORLD//", "-1 -1 -1 -1 -1 -1  0", "/HELLO/AAB 72 -3.5  0",
+                      "\"HELLO\" 1E+10"}));
+}
+
+// Arrays of every type, in one and more dimensions, laid out as Level II lays
+// them out: VARPTR of the first element, the header behind it, and the first
+// subscript varying fastest.
+TEST_F(Basic, ArraysAreStoredAsLevelTwoStoresThem) {
+    const tLines program{
+        "10 DIM A%(2,3),D#(4):A%(2,3)=7:D#(4)=1/3#:B(10)=5:C$(1)=\"X\"",
+        "20 K=VARPTR(A%(0,0)):PRINT A%(2,3);D#(4);B(10);C$(1);B(0)",
+        "30 PRINT PEEK(K-10);PEEK(K-9);PEEK(K-8);PEEK(K-7)+256*PEEK(K-6);PEEK(K-5);PEEK(K-4);PEEK(K-2)",
+        "40 PRINT VARPTR(A%(1,0))-K;VARPTR(A%(0,1))-K;VARPTR(A%(2,3))-K;PEEK(VARPTR(A%(2,3)))",
+        "50 DIM E(1,1,1):E(1,1,1)=2:PRINT E(1,1,1);VARPTR(E(1,1,1))-VARPTR(E(0,0,0))",
+    };
+    EXPECT_EQ(RunProgram(program), Ending({" 7  .3333333333333333  5 X 0", " 2  0  65  29  2  3  4",
+                                           " 2  6  22  7", " 2  28"}));
+}
+
+// ON ERROR GOTO with each RESUME form, ERR and ERL, ERROR n, and the handler's
+// own error stopping the program.
+TEST_F(Basic, ErrorHandlerResumesInEveryForm) {
+    const tLines program{
+        "10 ON ERROR GOTO 100",
+        "20 A=1/0:PRINT \"NEXT\"",
+        "30 ERROR 5",
+        "40 N=11:X(N)=1",
+        "50 PRINT \"END\";N:ON ERROR GOTO 0:PRINT 1/0",
+        "100 PRINT \"ERR\";ERR;ERL",
+        "110 IF ERL=20 THEN RESUME NEXT",
+        "120 IF ERL=30 THEN RESUME 40",
+        "130 N=N-5:RESUME",
+    };
+    EXPECT_EQ(RunProgram(program), Ending({"ERR 20  20", "NEXT", "ERR 8  30", "ERR 16  40", "END 6",
+                                           "?/0 ERROR IN 50"}));
+    EXPECT_EQ(RunProgram({"10 ON ERROR GOTO 20:ERROR 100", "20 PRINT ERR;ERL:A=1/0"}),
+              Ending({" 198  10", "?/0 ERROR IN 20"}));
+}
+
+// A loop that builds and drops strings fills string space many times over:
+// garbage collection keeps every live string intact and gives the rest back.
+TEST_F(Basic, GarbageCollectionKeepsLiveStrings) {
+    const tLines program{
+        "10 CLEAR 1000:DIM A$(30)",
+        "20 FOR P=1 TO 20:FOR I=0 TO 30:A$(I)=LEFT$(STRING$(30,65+((I+P) AND 15)),I):NEXT I,P",
+        "30 K=-1:FOR I=0 TO 30:IF A$(I)<>STRING$(I,65+((I+20) AND 15)) THEN K=0",
+        "40 NEXT:B$=\"X\":FOR I=1 TO 200:B$=B$+\"X\":B$=MID$(B$,2):NEXT",
+        "50 PRINT K;FRE(\"\");A$(30);B$",
+    };
+    EXPECT_EQ(RunProgram(program), Ending({"-1  534 " + std::string(30, 'C') + "X"}));
+}
+
+// INPUT of strings: quoted (commas kept), unquoted (blanks in front dropped),
+// and the prompt; READ of strings from DATA.
+TEST_F(Basic, InputTakesQuotedAndUnquotedStrings) {
+    const auto out = Run({"--type", Typed({"10 INPUT \"WHO\";A$,B$:PRINT A$;\"/\";B$", "20 INPUT C$:PRINT LEN(C$)",
+                                           "CLS:RUN"}),
+                          "--until", "WHO?", "--type", "\"X, Y\",  Z Z\\n", "--until", "/Z Z\n?", "--type", "\\n",
+                          "--until", "READY\n>" + Cursor, "--screen"});
+    EXPECT_EQ(ScreenOf(out), Ending({"WHO? \"X, Y\",  Z Z", "X, Y/Z Z", "?", " 0"}));
+}
+
+// TRON shows each line as it starts; LPRINT and LLIST go to the printer with
+// TAB counted in the printer's columns; INKEY$, INP, OUT and VARPTR.
+TEST_F(Basic, TracePrinterAndMachineStatements) {
+    const auto printed = dir / "printer.txt";
+    const auto out = Run({"--printer", printed.string(), "--type",
+                          Typed({"10 A=5:LPRINT \"HI\";A;TAB(10);\"X\"", "20 PRINT INKEY$;\"/\";VARPTR(A)>0;INP(255)<256",
+                                 "30 OUT 255,0", "CLS:TRON:RUN"}),
+                          "--until", "READY\n>" + Cursor, "--type", Typed({"TROFF:LLIST 10"}), "--until",
+                          "READY\n>" + Cursor, "--screen"});
+    EXPECT_EQ(ScreenOf(out), Ending({"<10><20>/-1 -1", "<30>", "READY", ">TROFF:LLIST 10"}));
+    std::ifstream in(printed);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "HI 5      X\n10 A=5:LPRINT \"HI\";A;TAB(10);\"X\"\n");
 }
