@@ -1,6 +1,7 @@
 ; PRINT #-1 and INPUT #-1: data records on tape. A record is the leader and
 ; its sync byte, the items as PRINT writes them with a comma between two,
-; and 0Dh.
+; and 0Dh. The motor stays on from record to record until BASIC is back at
+; READY, so a program's records make one tape.
 
 ; "#" -1 or -2 "," -> A = the deck (0 or 1).
 B_TAPEDEV:
@@ -31,9 +32,6 @@ B_PRTTAPE:
         POP HL
         CALL B_CHRGOT
         CALL B_PRINT
-        PUSH HL
-        CALL 01F8h              ; motor off
-        POP HL
         JP B_TOVIDEO
 
 ; The next line of an INPUT reply into B_BUF: from the keyboard with "? ",
@@ -57,7 +55,6 @@ _byte:
         DJNZ _byte
 _end:
         LD (HL),0
-        CALL 01F8h
         POP DE
         LD HL,B_BUF-1
         OR A
