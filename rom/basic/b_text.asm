@@ -5,44 +5,38 @@
 ; kept as typed, letters upper-cased. "?" becomes PRINT, "'" becomes
 ; ":" REM "'", and ELSE gets a ":" in front of it.
 ; Out: HL = start, BC = length including the 00h.
-; C holds the mode: bit 0 inside quotes, bit 1 DATA, bit 2 REM.
+; HL reads, DE writes (never ahead of HL); B counts quotes (odd inside a
+; string), C is 1 inside DATA.
 B_CRUNCH:
         PUSH HL
         LD D,H
         LD E,L
-        LD C,0
+        LD BC,0
 _loop:
         LD A,(HL)
         OR A
         JP Z,_end
-        BIT 2,C
-        JR NZ,_copy             ; REM: the rest of the line as typed
         CP 22h
         JR NZ,_noquote
-        LD A,C
-        XOR 1
-        LD C,A
-        LD A,22h
-        JR _copy
+        INC B
 _noquote:
-        BIT 0,C
-        JR NZ,_copy
-        BIT 1,C
+        BIT 0,B
+        JR NZ,_copy             ; a string stays as typed, its quotes too
+        DEC C
+        INC C
         JR Z,_code
         CP ':'                  ; DATA runs to the end of the statement
         JR NZ,_copy
-        RES 1,C
-        JR _copy
+        DEC C
+_copy:
+        INC HL
+_store:
+        LD (DE),A
+        INC DE
+        JR _loop
 _code:
-        CP 'a'
-        JR C,_upper
-        CP 'z'+1
-        JR NC,_upper
-        SUB 20h
+        CALL _upcase
         LD (HL),A
-_upper:
-        CP ' '
-        JR Z,_copy
         CP '?'
         JR NZ,_noprint
         LD A,TK_PRINT
@@ -50,49 +44,91 @@ _upper:
 _noprint:
         CP 27h
         JR Z,_apos
+        CP '*'
+        JR C,_copy              ; no keyword starts below "*"
         CP '0'
         JR C,_keyword
-        CP '9'+1
-        JR C,_copy              ; digits stay as text
+        CP ';'+1
+        JR C,_copy              ; digits, ":" and ";" stay as text
 _keyword:
-        CALL B_MATCHKW
-        JR C,_copyhl            ; no keyword here
+        ; Search the table for an entry whose first character (flagged
+        ; with bit 7) and the rest match the text here, in token order.
+        ADD A,80h
+        JR C,_copyhl            ; no keyword starts with a byte above 7Fh
+        PUSH DE
+        EX DE,HL                ; DE = the text
+        LD HL,B_KWTAB
+        LD B,B_KWCOUNT          ; entries left
+_entry:
+        CP (HL)
+        JR Z,_first
+_skip:
+        INC HL
+        BIT 7,(HL)
+        JR Z,_skip
+        DJNZ _entry
+        EX DE,HL                ; no keyword; B = 0 again: outside quotes
+        POP DE
+_copyhl:
+        LD A,(HL)
+        JR _copy
+_first:
+        PUSH DE
+        PUSH HL
+_same:
+        INC DE
+        INC HL
+        BIT 7,(HL)
+        JR NZ,_match            ; at the next entry: all of this one matched
+        LD A,(DE)
+        CALL _upcase
+        CP (HL)
+        JR Z,_same
+        POP HL
+        POP DE
+        LD A,(HL)
+        JR _skip
+_match:
+        POP HL
+        POP HL
+        EX DE,HL                ; HL = past the keyword
+        POP DE
+        LD A,B_KWCOUNT+80h
+        SUB B                   ; the token
+        LD B,C                  ; outside quotes again (C is 0 here)
         CP TK_ELSE
         JR NZ,_notelse
-        DEC DE                  ; ELSE is stored as ":" ELSE
-        LD A,(DE)
-        INC DE
-        CP ':'
-        LD A,TK_ELSE
-        JR Z,_store
+        EX DE,HL                ; ELSE is stored as ":" ELSE
+        DEC HL
         LD A,':'
-        LD (DE),A
-        INC DE
+        CP (HL)
+        INC HL
+        JR Z,_colon
+        LD (HL),A
+        INC HL
+_colon:
+        EX DE,HL
         LD A,TK_ELSE
         JR _store
 _notelse:
-        CP TK_REM
-        JR NZ,_notrem
-        SET 2,C
-_notrem:
         CP TK_DATA
+        JR NZ,_notdata
+        INC C
+_notdata:
+        CP TK_REM
         JR NZ,_store
-        SET 1,C
-_store:
+_remtok:
         LD (DE),A
         INC DE
-        JR _loop
-_copyhl:
-        LD A,(HL)
-_copy:
-        LD (DE),A
-        INC DE
-        INC HL
-        JR _loop
+_rem:
+        LD A,(HL)               ; after REM the rest of the line as typed
+        LDI
+        OR A
+        JR NZ,_rem
+        JR _done
 _apos:
         ; ":" REM "'" takes three bytes for one: move the rest up two first
         PUSH DE
-        PUSH HL
         XOR A
         LD B,A
 _find:
@@ -105,12 +141,10 @@ _find:
         INC DE
         INC DE
         LD C,B
-        LD B,0
+        LD B,A
         LDDR
-        POP HL
-        INC HL
-        INC HL
-        INC HL                  ; past the moved apostrophe
+        EX DE,HL
+        INC HL                  ; the text after the apostrophe, moved
         POP DE
         LD A,':'
         LD (DE),A
@@ -119,226 +153,84 @@ _find:
         LD (DE),A
         INC DE
         LD A,TK_APOS
-        LD (DE),A
-        INC DE
-        LD C,4                  ; REM mode
-        JP _loop
+        JR _remtok
 _end:
         LD (DE),A
         INC DE
+_done:
         EX DE,HL
         POP DE
-        OR A
-        SBC HL,DE
+        SBC HL,DE               ; CY is clear on both ways here
         LD B,H
         LD C,L
         EX DE,HL
         RET
-
-; Match a keyword at HL. On a match: CY clear, A = token, HL past the
-; keyword. Otherwise CY set, HL unchanged. BC and DE kept.
-B_MATCHKW:
-        PUSH DE
-        PUSH BC
-        LD A,(HL)
-        CALL B_ISALPHA
-        JR NC,_op
-        SUB 'A'
-        ADD A,A
-        LD E,A
-        LD D,0
-        PUSH HL
-        LD HL,B_KWLETTER
-        ADD HL,DE
-        LD E,(HL)
-        INC HL
-        LD D,(HL)               ; DE = the keywords with this first letter
-        POP HL
-_entry:
-        LD A,(DE)
-        OR A
-        JR Z,_none
-        PUSH HL
-        INC HL
-_char:
-        LD A,(HL)
+_upcase:
         CP 'a'
-        JR C,_cmp
+        RET C
         CP 'z'+1
-        JR NC,_cmp
+        RET NC
         SUB 20h
-_cmp:
-        LD C,A
-        LD A,(DE)
-        AND 7Fh
-        CP C
-        JR NZ,_fail
-        LD A,(DE)
-        INC DE
-        INC HL
-        RLA
-        JR NC,_char
-        POP AF                  ; matched: drop the saved start
-        LD A,(DE)
-        POP BC
-        POP DE
-        OR A
-        RET
-_fail:
-        LD A,(DE)
-        INC DE
-        RLA
-        JR NC,_fail
-        INC DE                  ; past the token
-        POP HL
-        JR _entry
-_op:
-        LD DE,B_KWOPS
-        LD C,A
-_opnext:
-        LD A,(DE)
-        OR A
-        JR Z,_none
-        INC DE
-        CP C
-        LD A,(DE)
-        INC DE
-        JR NZ,_opnext
-        INC HL
-        POP BC
-        POP DE
-        OR A
-        RET
-_none:
-        POP BC
-        POP DE
-        SCF
-        RET
-
-; Print the keyword of token A.
-B_PRTKW:
-        PUSH HL
-        PUSH BC
-        PUSH DE
-        LD C,A
-        CP TK_APOS
-        LD A,27h
-        JR Z,_one
-        LD HL,B_KWOPS
-_op:
-        LD A,(HL)
-        OR A
-        JR Z,_letters
-        INC HL
-        LD B,A
-        LD A,(HL)
-        INC HL
-        CP C
-        LD A,B
-        JR NZ,_op
-_one:
-        CALL B_OUTCH
-        JR _done
-_letters:
-        LD B,'A'
-        LD HL,B_KW_A            ; the groups follow each other from A to Z
-_group:
-        LD A,(HL)
-        OR A
-        JR NZ,_entry
-        INC HL
-        INC B
-        LD A,B
-        CP 'Z'+1
-        JR Z,_done
-        JR _group
-_entry:
-        LD D,H
-        LD E,L
-_skip:
-        LD A,(HL)
-        INC HL
-        RLA
-        JR NC,_skip
-        LD A,(HL)
-        INC HL
-        CP C
-        JR NZ,_group
-        LD A,B
-        CALL B_OUTCH
-_print:
-        LD A,(DE)
-        INC DE
-        PUSH AF
-        AND 7Fh
-        CALL B_OUTCH
-        POP AF
-        RLA
-        JR NC,_print
-_done:
-        POP DE
-        POP BC
-        POP HL
         RET
 
 ; LIST [a][-[b]]
 B_LIST:
         LD BC,0
-        LD DE,0FFFFh
-        JR Z,_go
+        JR Z,_toend             ; everything
         JR NC,_dash
         CALL B_LINGET
         LD B,D
         LD C,E
-        CALL B_CHRGOT
         JR Z,_go                ; one line
 _dash:
-        CP TK_MINUS
-        JP NZ,B_SNERR
+        RST 08h
+        DB TK_MINUS
+_toend:
         LD DE,0FFFFh
-        CALL B_CHRGET
-        JR Z,_go
-        PUSH BC
-        CALL B_LINGET
-        POP BC
+        CALL NZ,B_LINGET
 _go:
-        LD (B_TMPTXT),HL
-        LD (B_FORLIM),DE
+        PUSH HL                 ; the text, for the end
+        EX DE,HL                ; HL = the last line asked for
         LD D,B
         LD E,C
-        CALL B_FNDLIN
+        CALL B_FNDLIN           ; BC = the first line to list
+        EX DE,HL                ; DE = the last line asked for
         LD H,B
         LD L,C
 _line:
         LD A,(HL)
         INC HL
         OR (HL)
-        DEC HL
-        JR Z,_done
-        PUSH HL
+        JR Z,_done              ; the end of the program
         INC HL
+        LD A,E
+        SUB (HL)
         INC HL
-        LD E,(HL)
-        INC HL
-        LD D,(HL)
-        LD HL,(B_FORLIM)
-        CALL B_CPHLDE
-        POP HL
+        LD A,D
+        SBC A,(HL)
         JR C,_done              ; past the last line asked for
+        DEC HL
+        DEC HL
+        DEC HL
+        PUSH DE
         CALL B_LISTLINE
+        POP DE
         CALL B_BRKTEST
         JR Z,_line
 _done:
-        LD HL,(B_TMPTXT)
+        POP HL
         JP B_CHRGOT
 
-; List the line at HL; HL = the next line's address afterwards.
+; List one program line: its number, a blank, the text with the keywords
+; spelt out, then a new line.
+; In: HL = the line (its link). Out: HL = the next line (the link);
+; AF, BC and DE changed.
 B_LISTLINE:
         LD E,(HL)
         INC HL
         LD D,(HL)
         INC HL
-        PUSH DE
+        PUSH DE                 ; the next line
         LD E,(HL)
         INC HL
         LD D,(HL)
@@ -349,254 +241,190 @@ B_LISTLINE:
         LD A,' '
         CALL B_OUTCH
         POP HL
-        LD C,0                  ; bit 0: inside quotes
+        LD C,0                  ; quotes seen: odd inside a string
 _char:
         LD A,(HL)
         INC HL
         OR A
         JR Z,_end
-        BIT 0,C
-        JR NZ,_quoted
         CP 22h
-        JR Z,_quoted
+        JR NZ,_noquote
+        INC C
+_noquote:
+        BIT 0,C
+        JR NZ,_raw              ; a string as stored, its quotes too
         CP ':'
         JR NZ,_nocolon
         LD A,(HL)
-        CP TK_ELSE              ; the ":" stored before ELSE is not shown
-        JR Z,_char
-        CP TK_REM               ; nor the ":" REM stored for "'"
-        LD A,':'
-        JR NZ,_raw
+        CP TK_ELSE
+        JR Z,_char              ; the ":" stored before ELSE is not shown
+        CP TK_REM
+        JR NZ,_colon
         INC HL
         LD A,(HL)
-        DEC HL
         CP TK_APOS
+        JR Z,_char              ; nor the ":" REM stored for "'"
+        DEC HL
+_colon:
         LD A,':'
-        JR NZ,_raw
-        INC HL
+_raw:
+        CALL B_OUTCH
         JR _char
 _nocolon:
         CP 80h
         JR C,_raw
-        CALL B_PRTKW
-        JR _char
-_quoted:
-        CP 22h
-        JR NZ,_raw
-        INC C
-_raw:
+        CP 0FCh
+        JR NC,_char             ; no keyword has this token
+        PUSH HL
+        SUB 7Fh
+        LD B,A
+        LD HL,B_KWTAB
+_find:
+        BIT 7,(HL)              ; to the B-th first character
+        INC HL
+        JR Z,_find
+        DJNZ _find
+        DEC HL
+_kw:
+        LD A,(HL)
+        AND 7Fh
         CALL B_OUTCH
+        INC HL
+        BIT 7,(HL)
+        JR Z,_kw
+        POP HL
         JR _char
 _end:
         CALL B_CRLF
         POP HL
         RET
 
-; Keywords grouped by first letter, in token order within each group (so a
-; keyword that begins another longer one comes after it): the characters after
-; the first, the last with bit 7 set, then the token. 00h ends a group.
-B_KWLETTER:
-        DW B_KW_A
-        DW B_KW_B
-        DW B_KW_C
-        DW B_KW_D
-        DW B_KW_E
-        DW B_KW_F
-        DW B_KW_G
-        DW B_KW_H
-        DW B_KW_I
-        DW B_KW_J
-        DW B_KW_K
-        DW B_KW_L
-        DW B_KW_M
-        DW B_KW_N
-        DW B_KW_O
-        DW B_KW_P
-        DW B_KW_Q
-        DW B_KW_R
-        DW B_KW_S
-        DW B_KW_T
-        DW B_KW_U
-        DW B_KW_V
-        DW B_KW_W
-        DW B_KW_X
-        DW B_KW_Y
-        DW B_KW_Z
-B_KW_A:
-        DB 055h,054h,0CFh,0B7h                      ; AUTO
-        DB 04Eh,0C4h,0D2h                           ; AND
-        DB 042h,0D3h,0D9h                           ; ABS
-        DB 054h,0CEh,0E4h                           ; ATN
-        DB 053h,0C3h,0F6h                           ; ASC
-        DB 0
-B_KW_B:
-        DB 0
-B_KW_C:
-        DB 04Ch,0D3h,084h                           ; CLS
-        DB 04Dh,0C4h,085h                           ; CMD
-        DB 04Ch,04Fh,053h,0C5h,0A6h                 ; CLOSE
-        DB 04Fh,04Eh,0D4h,0B3h                      ; CONT
-        DB 04Ch,045h,041h,0D2h,0B8h                 ; CLEAR
-        DB 04Ch,04Fh,041h,0C4h,0B9h                 ; CLOAD
-        DB 053h,041h,056h,0C5h,0BAh                 ; CSAVE
-        DB 04Fh,0D3h,0E1h                           ; COS
-        DB 056h,0C9h,0E6h                           ; CVI
-        DB 056h,0D3h,0E7h                           ; CVS
-        DB 056h,0C4h,0E8h                           ; CVD
-        DB 049h,04Eh,0D4h,0EFh                      ; CINT
-        DB 053h,04Eh,0C7h,0F0h                      ; CSNG
-        DB 044h,042h,0CCh,0F1h                      ; CDBL
-        DB 048h,052h,0A4h,0F7h                      ; CHR$
-        DB 0
-B_KW_D:
-        DB 041h,054h,0C1h,088h                      ; DATA
-        DB 049h,0CDh,08Ah                           ; DIM
-        DB 045h,046h,053h,054h,0D2h,098h            ; DEFSTR
-        DB 045h,046h,049h,04Eh,0D4h,099h            ; DEFINT
-        DB 045h,046h,053h,04Eh,0C7h,09Ah            ; DEFSNG
-        DB 045h,046h,044h,042h,0CCh,09Bh            ; DEFDBL
-        DB 045h,0C6h,0B0h                           ; DEF
-        DB 045h,04Ch,045h,054h,0C5h,0B6h            ; DELETE
-        DB 0
-B_KW_E:
-        DB 04Eh,0C4h,080h                           ; END
-        DB 04Ch,053h,0C5h,095h                      ; ELSE
-        DB 044h,049h,0D4h,09Dh                      ; EDIT
-        DB 052h,052h,04Fh,0D2h,09Eh                 ; ERROR
-        DB 052h,0CCh,0C2h                           ; ERL
-        DB 052h,0D2h,0C3h                           ; ERR
-        DB 058h,0D0h,0E0h                           ; EXP
-        DB 04Fh,0C6h,0E9h                           ; EOF
-        DB 0
-B_KW_F:
-        DB 04Fh,0D2h,081h                           ; FOR
-        DB 049h,045h,04Ch,0C4h,0A3h                 ; FIELD
-        DB 0CEh,0BEh                                ; FN
-        DB 052h,0C5h,0DAh                           ; FRE
-        DB 049h,0D8h,0F2h                           ; FIX
-        DB 0
-B_KW_G:
-        DB 04Fh,054h,0CFh,08Dh                      ; GOTO
-        DB 04Fh,053h,055h,0C2h,091h                 ; GOSUB
-        DB 045h,0D4h,0A4h                           ; GET
-        DB 0
-B_KW_H:
-        DB 0
-B_KW_I:
-        DB 04Eh,050h,055h,0D4h,089h                 ; INPUT
-        DB 0C6h,08Fh                                ; IF
-        DB 04Eh,053h,054h,0D2h,0C5h                 ; INSTR
-        DB 04Eh,04Bh,045h,059h,0A4h,0C9h            ; INKEY$
-        DB 04Eh,0D4h,0D8h                           ; INT
-        DB 04Eh,0D0h,0DBh                           ; INP
-        DB 0
-B_KW_J:
-        DB 0
-B_KW_K:
-        DB 049h,04Ch,0CCh,0AAh                      ; KILL
-        DB 0
-B_KW_L:
-        DB 045h,0D4h,08Ch                           ; LET
-        DB 049h,04Eh,0C5h,09Ch                      ; LINE
-        DB 04Fh,041h,0C4h,0A7h                      ; LOAD
-        DB 053h,045h,0D4h,0ABh                      ; LSET
-        DB 050h,052h,049h,04Eh,0D4h,0AFh            ; LPRINT
-        DB 049h,053h,0D4h,0B4h                      ; LIST
-        DB 04Ch,049h,053h,0D4h,0B5h                 ; LLIST
-        DB 04Fh,0C7h,0DFh                           ; LOG
-        DB 04Fh,0C3h,0EAh                           ; LOC
-        DB 04Fh,0C6h,0EBh                           ; LOF
-        DB 045h,0CEh,0F3h                           ; LEN
-        DB 045h,046h,054h,0A4h,0F8h                 ; LEFT$
-        DB 0
-B_KW_M:
-        DB 045h,052h,047h,0C5h,0A8h                 ; MERGE
-        DB 045h,0CDh,0C8h                           ; MEM
-        DB 04Bh,049h,0A4h,0ECh                      ; MKI$
-        DB 04Bh,053h,0A4h,0EDh                      ; MKS$
-        DB 04Bh,044h,0A4h,0EEh                      ; MKD$
-        DB 049h,044h,0A4h,0FAh                      ; MID$
-        DB 0
-B_KW_N:
-        DB 045h,058h,0D4h,087h                      ; NEXT
-        DB 041h,04Dh,0C5h,0A9h                      ; NAME
-        DB 045h,0D7h,0BBh                           ; NEW
-        DB 04Fh,0D4h,0CBh                           ; NOT
-        DB 0
-B_KW_O:
-        DB 055h,0D4h,0A0h                           ; OUT
-        DB 0CEh,0A1h                                ; ON
-        DB 050h,045h,0CEh,0A2h                      ; OPEN
-        DB 0D2h,0D3h                                ; OR
-        DB 0
-B_KW_P:
-        DB 055h,0D4h,0A5h                           ; PUT
-        DB 04Fh,04Bh,0C5h,0B1h                      ; POKE
-        DB 052h,049h,04Eh,0D4h,0B2h                 ; PRINT
-        DB 04Fh,049h,04Eh,0D4h,0C6h                 ; POINT
-        DB 04Fh,0D3h,0DCh                           ; POS
-        DB 045h,045h,0CBh,0E5h                      ; PEEK
-        DB 0
-B_KW_Q:
-        DB 0
-B_KW_R:
-        DB 045h,053h,045h,0D4h,082h                 ; RESET
-        DB 041h,04Eh,044h,04Fh,0CDh,086h            ; RANDOM
-        DB 045h,041h,0C4h,08Bh                      ; READ
-        DB 055h,0CEh,08Eh                           ; RUN
-        DB 045h,053h,054h,04Fh,052h,0C5h,090h       ; RESTORE
-        DB 045h,054h,055h,052h,0CEh,092h            ; RETURN
-        DB 045h,0CDh,093h                           ; REM
-        DB 045h,053h,055h,04Dh,0C5h,09Fh            ; RESUME
-        DB 053h,045h,0D4h,0ACh                      ; RSET
-        DB 04Eh,0C4h,0DEh                           ; RND
-        DB 049h,047h,048h,054h,0A4h,0F9h            ; RIGHT$
-        DB 0
-B_KW_S:
-        DB 045h,0D4h,083h                           ; SET
-        DB 054h,04Fh,0D0h,094h                      ; STOP
-        DB 041h,056h,0C5h,0ADh                      ; SAVE
-        DB 059h,053h,054h,045h,0CDh,0AEh            ; SYSTEM
-        DB 054h,052h,049h,04Eh,047h,0A4h,0C4h       ; STRING$
-        DB 054h,045h,0D0h,0CCh                      ; STEP
-        DB 047h,0CEh,0D7h                           ; SGN
-        DB 051h,0D2h,0DDh                           ; SQR
-        DB 049h,0CEh,0E2h                           ; SIN
-        DB 054h,052h,0A4h,0F4h                      ; STR$
-        DB 0
-B_KW_T:
-        DB 052h,04Fh,0CEh,096h                      ; TRON
-        DB 052h,04Fh,046h,0C6h,097h                 ; TROFF
-        DB 041h,042h,0A8h,0BCh                      ; TAB(
-        DB 0CFh,0BDh                                ; TO
-        DB 049h,04Dh,045h,0A4h,0C7h                 ; TIME$
-        DB 048h,045h,0CEh,0CAh                      ; THEN
-        DB 041h,0CEh,0E3h                           ; TAN
-        DB 0
-B_KW_U:
-        DB 053h,049h,04Eh,0C7h,0BFh                 ; USING
-        DB 053h,0D2h,0C1h                           ; USR
-        DB 0
-B_KW_V:
-        DB 041h,052h,050h,054h,0D2h,0C0h            ; VARPTR
-        DB 041h,0CCh,0F5h                           ; VAL
-        DB 0
-B_KW_W:
-        DB 0
-B_KW_X:
-        DB 0
-B_KW_Y:
-        DB 0
-B_KW_Z:
-        DB 0
-; Operators: character, token.
-B_KWOPS:
-        DB 02Bh,0CDh                       ; +
-        DB 02Dh,0CEh                       ; -
-        DB 02Ah,0CFh                       ; *
-        DB 02Fh,0D0h                       ; /
-        DB 05Bh,0D1h                       ; [
-        DB 03Eh,0D4h                       ; >
-        DB 03Dh,0D5h                       ; =
-        DB 03Ch,0D6h                       ; <
-        DB 0
+; The keywords and operators in token order from 80h: each spelt out, its
+; first character with bit 7 set; then "'" (FBh) and an end mark.
+B_KWCOUNT   EQU 7Bh             ; entries the tokenizer searches (80h-FAh)
+B_KWTAB:
+        DB 80h+'E',"ND"                 ; 80h END
+        DB 80h+'F',"OR"                 ; 81h FOR
+        DB 80h+'R',"ESET"               ; 82h RESET
+        DB 80h+'S',"ET"                 ; 83h SET
+        DB 80h+'C',"LS"                 ; 84h CLS
+        DB 80h+'C',"MD"                 ; 85h CMD
+        DB 80h+'R',"ANDOM"              ; 86h RANDOM
+        DB 80h+'N',"EXT"                ; 87h NEXT
+        DB 80h+'D',"ATA"                ; 88h DATA
+        DB 80h+'I',"NPUT"               ; 89h INPUT
+        DB 80h+'D',"IM"                 ; 8Ah DIM
+        DB 80h+'R',"EAD"                ; 8Bh READ
+        DB 80h+'L',"ET"                 ; 8Ch LET
+        DB 80h+'G',"OTO"                ; 8Dh GOTO
+        DB 80h+'R',"UN"                 ; 8Eh RUN
+        DB 80h+'I',"F"                  ; 8Fh IF
+        DB 80h+'R',"ESTORE"             ; 90h RESTORE
+        DB 80h+'G',"OSUB"               ; 91h GOSUB
+        DB 80h+'R',"ETURN"              ; 92h RETURN
+        DB 80h+'R',"EM"                 ; 93h REM
+        DB 80h+'S',"TOP"                ; 94h STOP
+        DB 80h+'E',"LSE"                ; 95h ELSE
+        DB 80h+'T',"RON"                ; 96h TRON
+        DB 80h+'T',"ROFF"               ; 97h TROFF
+        DB 80h+'D',"EFSTR"              ; 98h DEFSTR
+        DB 80h+'D',"EFINT"              ; 99h DEFINT
+        DB 80h+'D',"EFSNG"              ; 9Ah DEFSNG
+        DB 80h+'D',"EFDBL"              ; 9Bh DEFDBL
+        DB 80h+'L',"INE"                ; 9Ch LINE
+        DB 80h+'E',"DIT"                ; 9Dh EDIT
+        DB 80h+'E',"RROR"               ; 9Eh ERROR
+        DB 80h+'R',"ESUME"              ; 9Fh RESUME
+        DB 80h+'O',"UT"                 ; A0h OUT
+        DB 80h+'O',"N"                  ; A1h ON
+        DB 80h+'O',"PEN"                ; A2h OPEN
+        DB 80h+'F',"IELD"               ; A3h FIELD
+        DB 80h+'G',"ET"                 ; A4h GET
+        DB 80h+'P',"UT"                 ; A5h PUT
+        DB 80h+'C',"LOSE"               ; A6h CLOSE
+        DB 80h+'L',"OAD"                ; A7h LOAD
+        DB 80h+'M',"ERGE"               ; A8h MERGE
+        DB 80h+'N',"AME"                ; A9h NAME
+        DB 80h+'K',"ILL"                ; AAh KILL
+        DB 80h+'L',"SET"                ; ABh LSET
+        DB 80h+'R',"SET"                ; ACh RSET
+        DB 80h+'S',"AVE"                ; ADh SAVE
+        DB 80h+'S',"YSTEM"              ; AEh SYSTEM
+        DB 80h+'L',"PRINT"              ; AFh LPRINT
+        DB 80h+'D',"EF"                 ; B0h DEF
+        DB 80h+'P',"OKE"                ; B1h POKE
+        DB 80h+'P',"RINT"               ; B2h PRINT
+        DB 80h+'C',"ONT"                ; B3h CONT
+        DB 80h+'L',"IST"                ; B4h LIST
+        DB 80h+'L',"LIST"               ; B5h LLIST
+        DB 80h+'D',"ELETE"              ; B6h DELETE
+        DB 80h+'A',"UTO"                ; B7h AUTO
+        DB 80h+'C',"LEAR"               ; B8h CLEAR
+        DB 80h+'C',"LOAD"               ; B9h CLOAD
+        DB 80h+'C',"SAVE"               ; BAh CSAVE
+        DB 80h+'N',"EW"                 ; BBh NEW
+        DB 80h+'T',"AB("                ; BCh TAB(
+        DB 80h+'T',"O"                  ; BDh TO
+        DB 80h+'F',"N"                  ; BEh FN
+        DB 80h+'U',"SING"               ; BFh USING
+        DB 80h+'V',"ARPTR"              ; C0h VARPTR
+        DB 80h+'U',"SR"                 ; C1h USR
+        DB 80h+'E',"RL"                 ; C2h ERL
+        DB 80h+'E',"RR"                 ; C3h ERR
+        DB 80h+'S',"TRING$"             ; C4h STRING$
+        DB 80h+'I',"NSTR"               ; C5h INSTR
+        DB 80h+'P',"OINT"               ; C6h POINT
+        DB 80h+'T',"IME$"               ; C7h TIME$
+        DB 80h+'M',"EM"                 ; C8h MEM
+        DB 80h+'I',"NKEY$"              ; C9h INKEY$
+        DB 80h+'T',"HEN"                ; CAh THEN
+        DB 80h+'N',"OT"                 ; CBh NOT
+        DB 80h+'S',"TEP"                ; CCh STEP
+        DB 80h+'+'                      ; CDh +
+        DB 80h+'-'                      ; CEh -
+        DB 80h+'*'                      ; CFh *
+        DB 80h+'/'                      ; D0h /
+        DB 80h+'['                      ; D1h [
+        DB 80h+'A',"ND"                 ; D2h AND
+        DB 80h+'O',"R"                  ; D3h OR
+        DB 80h+'>'                      ; D4h >
+        DB 80h+'='                      ; D5h =
+        DB 80h+'<'                      ; D6h <
+        DB 80h+'S',"GN"                 ; D7h SGN
+        DB 80h+'I',"NT"                 ; D8h INT
+        DB 80h+'A',"BS"                 ; D9h ABS
+        DB 80h+'F',"RE"                 ; DAh FRE
+        DB 80h+'I',"NP"                 ; DBh INP
+        DB 80h+'P',"OS"                 ; DCh POS
+        DB 80h+'S',"QR"                 ; DDh SQR
+        DB 80h+'R',"ND"                 ; DEh RND
+        DB 80h+'L',"OG"                 ; DFh LOG
+        DB 80h+'E',"XP"                 ; E0h EXP
+        DB 80h+'C',"OS"                 ; E1h COS
+        DB 80h+'S',"IN"                 ; E2h SIN
+        DB 80h+'T',"AN"                 ; E3h TAN
+        DB 80h+'A',"TN"                 ; E4h ATN
+        DB 80h+'P',"EEK"                ; E5h PEEK
+        DB 80h+'C',"VI"                 ; E6h CVI
+        DB 80h+'C',"VS"                 ; E7h CVS
+        DB 80h+'C',"VD"                 ; E8h CVD
+        DB 80h+'E',"OF"                 ; E9h EOF
+        DB 80h+'L',"OC"                 ; EAh LOC
+        DB 80h+'L',"OF"                 ; EBh LOF
+        DB 80h+'M',"KI$"                ; ECh MKI$
+        DB 80h+'M',"KS$"                ; EDh MKS$
+        DB 80h+'M',"KD$"                ; EEh MKD$
+        DB 80h+'C',"INT"                ; EFh CINT
+        DB 80h+'C',"SNG"                ; F0h CSNG
+        DB 80h+'C',"DBL"                ; F1h CDBL
+        DB 80h+'F',"IX"                 ; F2h FIX
+        DB 80h+'L',"EN"                 ; F3h LEN
+        DB 80h+'S',"TR$"                ; F4h STR$
+        DB 80h+'V',"AL"                 ; F5h VAL
+        DB 80h+'A',"SC"                 ; F6h ASC
+        DB 80h+'C',"HR$"                ; F7h CHR$
+        DB 80h+'L',"EFT$"               ; F8h LEFT$
+        DB 80h+'R',"IGHT$"              ; F9h RIGHT$
+        DB 80h+'M',"ID$"                ; FAh MID$
+        DB 80h+27h                      ; FBh '
+        DB 80h                          ; the end
