@@ -210,8 +210,8 @@ _done:
         POP HL
         JP B_CHRGOT
 
-; List one program line: its number, a blank, the text with the keywords
-; spelt out, then a new line.
+; List one program line through B_OUTCH: its number, a blank, the text
+; with the keywords spelt out, then a new line.
 ; In: HL = the line (its link). Out: HL = the next line (the link);
 ; AF, BC and DE changed.
 B_LISTLINE:
@@ -264,23 +264,23 @@ _nocolon:
         JR C,_raw
         CP 0FCh
         JR NC,_char             ; no keyword has this token
-        PUSH HL
         SUB 7Fh
         LD B,A
-        LD HL,B_KWTAB-1
+        LD DE,B_KWTAB-1
 _find:
-        INC HL                  ; to the B-th first character
-        BIT 7,(HL)
-        JR Z,_find
+        INC DE                  ; to the B-th first character
+        LD A,(DE)
+        RLA
+        JR NC,_find
         DJNZ _find
 _kw:
-        LD A,(HL)
+        LD A,(DE)
         AND 7Fh
         CALL B_OUTCH
-        INC HL
-        BIT 7,(HL)
-        JR Z,_kw
-        POP HL
+        INC DE
+        LD A,(DE)
+        RLA
+        JR NC,_kw
         JR _char
 _end:
         POP HL
