@@ -132,18 +132,16 @@ _apos:
         ; ":" REM "'" takes three bytes for one: move the rest up two first
         PUSH DE
         XOR A
-        LD B,A
+        LD B,A                  ; BC counts the bytes after it (C is 0 here)
 _find:
         INC HL
-        INC B
+        INC C
         CP (HL)
         JR NZ,_find
         LD D,H
         LD E,L
         INC DE
         INC DE
-        LD C,B
-        LD B,A
         LDDR
         INC DE                  ; the text after the apostrophe, moved
         POP HL
