@@ -205,8 +205,8 @@ _line:
         CALL B_BRKTEST
         JR Z,_line
 _done:
-        POP HL
-        JP B_CHRGOT
+        POP HL                  ; on the end of the statement, blanks skipped
+        RET
 
 ; List one program line through B_OUTCH: its number, a blank, the text
 ; with the keywords spelt out, then a new line.
