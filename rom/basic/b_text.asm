@@ -15,7 +15,7 @@ B_CRUNCH:
 _loop:
         LD A,(HL)
         OR A
-        JP Z,_end
+        JR Z,_rem               ; the 00h: copied like the rest of a REM
         CP 22h
         JR NZ,_noquote
         INC B
@@ -34,6 +34,19 @@ _store:
         LD (DE),A
         INC DE
         JR _loop
+_else:
+        EX DE,HL                ; ELSE is stored as ":" ELSE
+        DEC HL
+        LD A,':'
+        CP (HL)
+        INC HL
+        JR Z,_colon
+        LD (HL),A
+        INC HL
+_colon:
+        EX DE,HL
+        LD A,TK_ELSE
+        JR _store
 _code:
         CALL _upcase
         LD (HL),A
@@ -53,8 +66,7 @@ _noprint:
 _keyword:
         ; Search the table for an entry whose first character (flagged
         ; with bit 7) and the rest match the text here, in token order.
-        ADD A,80h
-        JR C,_copyhl            ; no keyword starts with a byte above 7Fh
+        XOR 80h                 ; (a byte above 7Fh matches none)
         PUSH DE
         EX DE,HL                ; DE = the text
         LD HL,B_KWTAB
@@ -69,27 +81,9 @@ _skip:
         DJNZ _entry
         EX DE,HL                ; no keyword; B = 0 again: outside quotes
         POP DE
-_copyhl:
         LD A,(HL)
         JR _copy
-_first:
-        PUSH DE
-        PUSH HL
-_same:
-        INC DE
-        INC HL
-        BIT 7,(HL)
-        JR NZ,_match            ; at the next entry: all of this one matched
-        LD A,(DE)
-        CALL _upcase
-        CP (HL)
-        JR Z,_same
-        POP HL
-        POP DE
-        LD A,(HL)
-        JR _skip
 _match:
-        POP HL
         POP HL
         EX DE,HL                ; HL = past the keyword
         POP DE
@@ -97,20 +91,7 @@ _match:
         SUB B                   ; the token
         LD B,C                  ; outside quotes again (C is 0 here)
         CP TK_ELSE
-        JR NZ,_notelse
-        EX DE,HL                ; ELSE is stored as ":" ELSE
-        DEC HL
-        LD A,':'
-        CP (HL)
-        INC HL
-        JR Z,_colon
-        LD (HL),A
-        INC HL
-_colon:
-        EX DE,HL
-        LD A,TK_ELSE
-        JR _store
-_notelse:
+        JR Z,_else
         CP TK_DATA
         JR NZ,_notdata
         INC C
@@ -125,46 +106,52 @@ _rem:
         LDI
         OR A
         JR NZ,_rem
-        JR _done
+        EX DE,HL
+        POP DE
+        SBC HL,DE               ; CY is clear here
+        LD B,H
+        LD C,L
+        EX DE,HL
+        RET
+_first:
+        PUSH DE                 ; the keyword's start in the text
+_same:
+        INC DE
+        INC HL
+        BIT 7,(HL)
+        JR NZ,_match            ; at the next entry: all of this one matched
+        LD A,(DE)
+        CALL _upcase
+        CP (HL)
+        JR Z,_same
+        POP DE
+        LD A,(DE)               ; upper case already
+        XOR 80h
+        JR _skip                ; on from inside this entry
 _apos:
         ; ":" REM "'" takes three bytes for one: move the rest up two first
         PUSH DE
         XOR A
-        LD B,A
+        LD B,A                  ; BC counts the bytes after it (C is 0 here)
 _find:
         INC HL
-        INC B
+        INC C
         CP (HL)
         JR NZ,_find
         LD D,H
         LD E,L
         INC DE
         INC DE
-        LD C,B
-        LD B,A
         LDDR
+        INC DE                  ; the text after the apostrophe, moved
+        POP HL
+        LD (HL),':'
+        INC HL
+        LD (HL),TK_REM
+        INC HL
         EX DE,HL
-        INC HL                  ; the text after the apostrophe, moved
-        POP DE
-        LD A,':'
-        LD (DE),A
-        INC DE
-        LD A,TK_REM
-        LD (DE),A
-        INC DE
         LD A,TK_APOS
         JR _remtok
-_end:
-        LD (DE),A
-        INC DE
-_done:
-        EX DE,HL
-        POP DE
-        SBC HL,DE               ; CY is clear on both ways here
-        LD B,H
-        LD C,L
-        EX DE,HL
-        RET
 _upcase:
         CP 'a'
         RET C
@@ -218,11 +205,11 @@ _line:
         CALL B_BRKTEST
         JR Z,_line
 _done:
-        POP HL
-        JP B_CHRGOT
+        POP HL                  ; on the end of the statement, blanks skipped
+        RET
 
-; List one program line: its number, a blank, the text with the keywords
-; spelt out, then a new line.
+; List one program line through B_OUTCH: its number, a blank, the text
+; with the keywords spelt out, then a new line.
 ; In: HL = the line (its link). Out: HL = the next line (the link);
 ; AF, BC and DE changed.
 B_LISTLINE:
@@ -275,29 +262,27 @@ _nocolon:
         JR C,_raw
         CP 0FCh
         JR NC,_char             ; no keyword has this token
-        PUSH HL
         SUB 7Fh
         LD B,A
-        LD HL,B_KWTAB
+        LD DE,B_KWTAB-1
 _find:
-        BIT 7,(HL)              ; to the B-th first character
-        INC HL
-        JR Z,_find
+        INC DE                  ; to the B-th first character
+        LD A,(DE)
+        RLA
+        JR NC,_find
         DJNZ _find
-        DEC HL
 _kw:
-        LD A,(HL)
+        LD A,(DE)
         AND 7Fh
         CALL B_OUTCH
-        INC HL
-        BIT 7,(HL)
-        JR Z,_kw
-        POP HL
+        INC DE
+        LD A,(DE)
+        RLA
+        JR NC,_kw
         JR _char
 _end:
-        CALL B_CRLF
         POP HL
-        RET
+        JP B_CRLF
 
 ; The keywords and operators in token order from 80h: each spelt out, its
 ; first character with bit 7 set; then "'" (FBh) and an end mark.

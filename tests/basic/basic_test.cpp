@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -134,8 +135,16 @@ TEST_F(Basic, HelloRunsListsAndStoresAsLevelTwoDoes) {
     EXPECT_EQ(DumpBytes(Section(out, 16, 1)), stored);
 }
 
-// Every keyword, typed separated by blanks, is stored as its Level II token.
-TEST_F(Basic, TokenizerProducesTheLevelTwoTokenValues) {
+// Every keyword typed once, separated by blanks, a few to a line, then the lines
+// that show the tokenizer's special cases: what is typed, what LIST shows, and
+// the program bytes stored (from the start of text, with the end link).
+namespace {
+struct tKeywordProgram {
+    tLines Typed, Listed;
+    tBytes Stored;
+};
+
+tKeywordProgram KeywordProgram() {
     const char* keywords[] = {
         "END", "FOR", "RESET", "SET", "CLS", "CMD", "RANDOM", "NEXT", nullptr /*DATA*/, "INPUT", "DIM", "READ",
         "LET", "GOTO", "RUN", "IF", "RESTORE", "GOSUB", "RETURN", nullptr /*REM*/, "STOP", nullptr /*ELSE*/, "TRON",
@@ -147,43 +156,71 @@ TEST_F(Basic, TokenizerProducesTheLevelTwoTokenValues) {
         "INT", "ABS", "FRE", "INP", "POS", "SQR", "RND", "LOG", "EXP", "COS", "SIN", "TAN", "ATN", "PEEK", "CVI",
         "CVS", "CVD", "EOF", "LOC", "LOF", "MKI$", "MKS$", "MKD$", "CINT", "CSNG", "CDBL", "FIX", "LEN", "STR$",
         "VAL", "ASC", "CHR$", "LEFT$", "RIGHT$", "MID$"};
-    tLines lines;
-    tBytes expected;
-    std::string line;
+    tKeywordProgram program;
+    std::string typed, listed;
     int number = 1;
     tBytes text;
     const auto flush = [&] {
-        const uint16_t link = static_cast<uint16_t>(ProgramStart + expected.size() + 4 + text.size() + 1);
-        expected.insert(expected.end(), {static_cast<uint8_t>(link & 0xFF), static_cast<uint8_t>(link >> 8),
-                                         static_cast<uint8_t>(number), 0});
-        expected.insert(expected.end(), text.begin(), text.end());
-        expected.push_back(0);
-        lines.push_back(std::to_string(number) + " " + line);
+        auto& stored = program.Stored;
+        const uint16_t link = static_cast<uint16_t>(ProgramStart + stored.size() + 4 + text.size() + 1);
+        stored.insert(stored.end(), {static_cast<uint8_t>(link & 0xFF), static_cast<uint8_t>(link >> 8),
+                                     static_cast<uint8_t>(number), 0});
+        stored.insert(stored.end(), text.begin(), text.end());
+        stored.push_back(0);
+        program.Typed.push_back(std::to_string(number) + " " + typed);
+        program.Listed.push_back(std::to_string(number) + " " + listed);
         ++number;
-        line.clear();
+        typed.clear();
+        listed.clear();
         text.clear();
     };
     for (int i = 0; i < static_cast<int>(std::size(keywords)); ++i) {
         if (!keywords[i]) continue;
-        if (!line.empty()) {
-            line += ' ';
+        if (!typed.empty()) {
+            typed += ' ';
+            listed += ' ';
             text.push_back(0x20);
         }
-        line += keywords[i] == std::string("[") ? "{UP}" : keywords[i]; // the up-arrow key types 5Bh
+        typed += keywords[i] == std::string("[") ? "{UP}" : keywords[i]; // the up-arrow key types 5Bh
+        listed += keywords[i];
         text.push_back(static_cast<uint8_t>(0x80 + i));
-        if (line.size() > 50) flush();
+        if (typed.size() > 50) flush();
     }
+    if (!typed.empty()) flush();
     // ? is PRINT; ELSE gets a ":" in front; ' is ":" REM "'"; DATA and REM keep their text.
-    line = "?A ELSE B'PRINT";
+    typed = "?A ELSE B'PRINT";
+    listed = "PRINTA ELSE B'PRINT";
     text = {0xB2, 'A', 0x20, ':', 0x95, 0x20, 'B', ':', 0x93, 0xFB, 'P', 'R', 'I', 'N', 'T'};
     flush();
-    line = "DATA PRINT,\"GOTO\":REM PRINT ?";
+    typed = listed = "DATA PRINT,\"GOTO\":REM PRINT ?";
     text = {0x88, ' ', 'P', 'R', 'I', 'N', 'T', ',', '"', 'G', 'O', 'T', 'O', '"', ':', 0x93, ' ', 'P', 'R', 'I', 'N', 'T', ' ', '?'};
     flush();
-    expected.insert(expected.end(), {0, 0});
+    program.Stored.insert(program.Stored.end(), {0, 0});
+    return program;
+}
+} // namespace
 
-    const auto out = Run({"--type", Typed(lines), "--seconds", "1", "--dump", DumpArg(ProgramStart, expected.size())});
-    EXPECT_EQ(DumpBytes(out), expected);
+// Every keyword, typed separated by blanks, is stored as its Level II token.
+TEST_F(Basic, TokenizerProducesTheLevelTwoTokenValues) {
+    const auto program = KeywordProgram();
+    const auto out = Run({"--type", Typed(program.Typed), "--seconds", "1", "--dump",
+                          DumpArg(ProgramStart, program.Stored.size())});
+    EXPECT_EQ(DumpBytes(out), program.Stored);
+}
+
+// LIST spells every token out again, and hides the ":" stored before ELSE and "'".
+TEST_F(Basic, ListShowsEveryKeywordAsTyped) {
+    const auto program = KeywordProgram();
+    const size_t count = program.Listed.size();
+    const size_t half = count / 2;
+    const auto out = Run({"--type", Typed(program.Typed) + "CLS\nLIST -" + std::to_string(half) + "\n", "--until",
+                          "READY\n>" + Cursor, "--screen", "--type",
+                          "CLS\nLIST " + std::to_string(half + 1) + "-\n", "--until", "READY\n>" + Cursor, "--screen"});
+    tLines first{"READY", ">LIST -" + std::to_string(half)}, second{"READY", ">LIST " + std::to_string(half + 1) + "-"};
+    first.insert(first.end(), program.Listed.begin(), program.Listed.begin() + static_cast<std::ptrdiff_t>(half));
+    second.insert(second.end(), program.Listed.begin() + static_cast<std::ptrdiff_t>(half), program.Listed.end());
+    EXPECT_EQ(ScreenOf(Section(out, 0, 16)), Ending(first));
+    EXPECT_EQ(ScreenOf(Section(out, 16, 16)), Ending(second));
 }
 
 TEST_F(Basic, LinesAreInsertedReplacedDeletedAndListedByRange) {
