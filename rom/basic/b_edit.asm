@@ -1,0 +1,491 @@
+; EDIT, AUTO and DELETE.
+;
+; EDIT lists the line into B_BUF (the lister, B_LISTLINE, prints through a
+; stand-in video driver that stores the characters), lets the sub-commands
+; change that text, and stores it through B_LINESTORE exactly as if it had
+; been typed. Sub-commands, each optionally after a count n:
+;   n SPACE  show the next n characters      n <-  back n characters
+;   nD   delete n characters, shown between "!"s
+;   I    insert until SHIFT up (1Bh) or ENTER (which ends the edit)
+;   X    show the rest, then insert          H  delete the rest, then insert
+;   nC   replace the next n characters by those typed
+;   nSc  move to the n-th next c             nKc  delete up to the n-th next c
+;   L    show the rest, then start again at the beginning on a new line
+;   A    forget the changes and start again  E  store without showing the rest
+;   Q or BREAK  leave the line as it was     ENTER  show the rest and store
+; The screen shows what the cursor has passed, as on the original machine.
+
+B_EDLINE    EQU 40ECh       ; the line EDIT works on ("EDIT ." edits it again)
+B_AUTOFLG   EQU 40E1h       ; non-zero while AUTO numbers the typed lines
+B_AUTOLIN   EQU 40E2h       ; AUTO: the number the next typed line gets
+B_AUTOINC   EQU 40E4h       ; AUTO: the step from one line to the next
+B_EDSTART   EQU B_INPTR     ; EDIT: the line's first character in B_BUF
+B_EDCAP     EQU B_INVARS    ; EDIT: where the lister's next character goes
+; Room in B_BUF for the listed line with its CR (which becomes the 00h):
+; 253 characters. Storing tokenizes in place, and an apostrophe grows by two
+; bytes there, so two bytes of the buffer stay free before the program.
+B_EDMAX     EQU 254
+
+; EDIT n / EDIT .
+B_EDIT:
+        LD DE,(B_EDLINE)
+        CP '.'
+        CALL NZ,B_LINGET
+; Edit line DE. Jumped to (or called: it never returns) from any stack depth,
+; e.g. by the error handler after a syntax error in a program line, once the
+; message is out and the cursor is at the start of a screen line. Ends in
+; the command loop (B_MAIN) with the line stored, or left as it was by Q;
+; ?UL if there is no line DE, ?LS if its listing is longer than 253
+; characters. B_CURLIN becomes FFFFh: what follows is direct mode.
+B_EDITLINE:
+        LD HL,0FFFFh
+        LD (B_CURLIN),HL
+_load:
+        CALL B_FNDLIN
+        JP NC,B_ULERR
+        LD (B_EDLINE),DE
+        LD HL,B_BUF
+        LD (B_EDCAP),HL
+        LD HL,(VDDRV)
+        PUSH HL
+        LD HL,_cap
+        LD (VDDRV),HL
+        LD H,B
+        LD L,C
+        CALL B_LISTLINE
+        POP HL
+        LD (VDDRV),HL
+        LD HL,(B_EDCAP)
+        DEC HL
+        LD A,(HL)
+        SUB 0Dh                 ; the CR that ends the listing made it in
+        LD E,15
+        JP NZ,B_ERROR           ; ?LS
+        LD (HL),A
+        LD A,0Eh                ; cursor on
+        CALL B_OUTCH
+        CALL _prefix
+; The command loop: a count, then a sub-command key. HL = the cursor.
+_cmd:
+        LD B,0
+_count:
+        CALL 0049h
+        LD C,A
+        SUB '0'
+        CP 10
+        JR NC,_key
+        LD E,A
+        LD A,B
+        ADD A,A
+        ADD A,A
+        ADD A,B
+        ADD A,A
+        ADD A,E
+        LD B,A
+        JR _count
+_key:
+        INC B                   ; no count (or 0) counts as 1
+        DEC B
+        JR NZ,_counted
+        INC B
+_counted:
+        LD DE,_cmd
+        PUSH DE                 ; sub-commands return to the command loop
+        PUSH HL
+        LD HL,_keys
+_find:
+        LD A,(HL)
+        INC HL
+        OR A
+        JR Z,_none              ; other keys do nothing
+        CP C
+        LD E,(HL)
+        INC HL
+        LD D,(HL)
+        INC HL
+        JR NZ,_find
+        POP HL
+        PUSH DE
+        RET
+_none:
+        POP HL
+        RET
+
+_keys:
+        DB ' '
+        DW _space
+        DB 08h
+        DW _left
+        DB 'D'
+        DW _del
+        DB 'I'
+        DW _ins
+        DB 'X'
+        DW _x
+        DB 'H'
+        DW _h
+        DB 'C'
+        DW _change
+        DB 'S'
+        DW _search
+        DB 'K'
+        DW _search
+        DB 'L'
+        DW _l
+        DB 'A'
+        DW _a
+        DB 'E'
+        DW _store
+        DB 'Q'
+        DW _quit
+        DB 01h                  ; BREAK
+        DW _quit
+        DB 0Dh
+        DW _enter
+        DB 0
+
+; The stand-in video driver while the line is listed: C = the character.
+_cap:
+        LD HL,(B_EDCAP)
+        LD DE,B_BUF+B_EDMAX
+        CALL B_CPHLDE
+        RET NC                  ; full: the missing CR tells
+        LD (HL),C
+        INC HL
+        LD (B_EDCAP),HL
+        RET
+
+_l:
+        CALL _rest
+        CALL B_CRLF
+; Show the line number and its blank; HL = the line's first character.
+_prefix:
+        LD HL,B_BUF
+_digit:
+        LD A,(HL)
+        CALL B_OUTCH
+        INC HL
+        CP ' '
+        JR NZ,_digit
+        LD (B_EDSTART),HL
+        RET
+
+; Show the character at the cursor and pass it; Z at the end of the line.
+_right:
+        LD A,(HL)
+        OR A
+        RET Z
+        CALL B_OUTCH
+        INC HL
+        RET
+
+_space:
+        CALL _right
+        DJNZ _space
+        RET
+
+; Back one character, erasing it on the screen; Z at the line's start.
+_back:
+        LD DE,(B_EDSTART)
+        CALL B_CPHLDE
+        RET Z
+        DEC HL
+        LD A,08h
+        JP B_OUTCH
+
+_left:
+        CALL _back
+        DJNZ _left
+        RET
+
+; Show the character at the cursor and take it out of the line. Z after.
+_cut:
+        LD A,(HL)
+        OR A
+        RET Z
+        CALL B_OUTCH
+_remove:
+        PUSH HL
+_close:
+        INC HL
+        LD A,(HL)
+        DEC HL
+        LD (HL),A
+        INC HL
+        OR A
+        JR NZ,_close
+        POP HL
+        RET
+
+_del:
+        CALL _bang
+_del1:
+        CALL _cut
+        DJNZ _del1
+_bang:
+        LD A,'!'
+        JP B_OUTCH
+
+; S moves to, K deletes up to, the n-th next occurrence of the key typed
+; after it (to the end of the line if there are fewer).
+_search:
+        CALL 0049h
+        LD D,C                  ; 'S' or 'K'
+        LD C,A
+        CALL _bangk
+_step:
+        LD A,D
+        CP 'K'
+        CALL Z,_cut             ; Z after it: no move
+        CALL NZ,_right
+        LD A,(HL)
+        OR A
+        JR Z,_bangk
+        CP C
+        JR NZ,_step
+        DJNZ _step
+_bangk:
+        LD A,D
+        CP 'K'
+        RET NZ
+        JR _bang
+
+_change:
+        LD A,(HL)
+        OR A
+        RET Z
+        CALL 0049h
+        CP ' '
+        JR C,_change            ; a control key changes nothing
+        LD (HL),A
+        CALL _right
+        DJNZ _change
+        RET
+
+_h:
+        LD (HL),0
+        JR _ins
+_x:
+        CALL _rest
+; Insert what is typed before the cursor: SHIFT up goes back to the
+; sub-commands, ENTER ends the edit, left arrow erases the character before.
+_ins:
+        CALL 0049h
+        CP 1Bh
+        RET Z
+        CP 0Dh
+        JR Z,_enter
+        CP 08h
+        JR NZ,_insch
+        CALL _back
+        CALL NZ,_remove
+        JR _ins
+_insch:
+        CP ' '
+        JR C,_ins
+        PUSH AF
+        PUSH HL
+        XOR A
+        LD B,A
+        LD C,A
+        CPIR                    ; HL = past the 00h
+        LD DE,B_BUF+B_EDMAX
+        CALL B_CPHLDE
+        JR NC,_full
+        LD D,H
+        LD E,L
+        DEC HL
+        POP BC
+        PUSH BC
+        PUSH HL
+        OR A
+        SBC HL,BC               ; from the cursor's character to the 00h
+        INC HL
+        LD B,H
+        LD C,L
+        POP HL
+        LDDR
+        POP HL
+        POP AF
+        LD (HL),A
+        CALL _right
+        JR _ins
+_full:
+        POP HL
+        POP AF
+        JR _ins
+
+; Show the rest of the line.
+_rest:
+        CALL _right
+        JR NZ,_rest
+        RET
+
+_a:
+        POP AF                  ; not back to the command loop: starts anew
+        CALL B_CRLF
+        LD DE,(B_EDLINE)
+        JP _load
+
+_enter:
+        CALL _rest
+_store:
+        CALL _done
+        LD HL,(B_EDSTART)
+        LD DE,(B_EDLINE)
+        CALL B_CHRGOT
+        JP B_LINESTORE
+
+_quit:
+        CALL _done
+        JP B_MAIN
+
+_done:
+        LD A,0Fh                ; cursor off
+        CALL B_OUTCH
+        JP B_CRLF
+
+; AUTO [start][,step]: 10,10 unless given.
+B_AUTO:
+        LD DE,10
+        CALL C,B_LINGET
+        LD (B_AUTOLIN),DE
+        LD DE,10
+        CP ','
+        JR NZ,_on
+        CALL B_CHRGET
+        CALL B_LINGET
+_on:
+        LD (B_AUTOINC),DE
+        LD A,D
+        OR E
+        JP Z,B_FCERR            ; a step of 0 would give every line one number
+        LD (B_AUTOFLG),A
+        JP B_MAIN
+
+; The prompt before a typed line, called by B_MAIN: ">", or while AUTO is on
+; the next line's number and a blank ("*" if that line exists) instead; the
+; line typed is then stored under that number and this does not return.
+; BREAK or an empty line ends AUTO.
+B_PROMPT:
+        LD A,(B_AUTOFLG)
+        OR A
+        LD A,'>'
+        JP Z,B_OUTCH
+        POP AF                  ; B_MAIN's own input is not needed
+        LD HL,(B_AUTOLIN)
+        PUSH HL
+        CALL B_PRTUNS
+        POP DE
+        CALL B_FNDLIN
+        LD A,' '
+        JR NC,_new
+        LD A,'*'
+_new:
+        CALL B_OUTCH
+        CALL B_INLINE
+        JR C,_off
+        CALL B_CHRGOT
+        OR A
+        JR Z,_off
+        PUSH HL
+        LD HL,(B_AUTOINC)
+        ADD HL,DE
+        LD (B_AUTOLIN),HL
+        JR C,_last              ; past 65535
+        LD BC,-65530
+        ADD HL,BC
+        JR NC,_next
+_last:
+        CALL _stop              ; no line number follows this one
+_next:
+        POP HL
+        JP B_LINESTORE
+_off:
+        CALL _stop
+        JP B_MAIN
+_stop:
+        XOR A
+        LD (B_AUTOFLG),A
+        RET
+
+; DELETE a, DELETE a-b, DELETE -b: line a must exist (?FC otherwise); every
+; line from a to b goes.
+B_DELETE:
+        CP TK_MINUS
+        JR NZ,_from
+        PUSH HL                 ; "-b": from the first line
+        LD HL,(B_TXTTAB)
+        INC HL
+        INC HL
+        LD E,(HL)
+        INC HL
+        LD D,(HL)
+        POP HL
+        JR _dash
+_from:
+        CALL B_LINGET
+        LD B,D
+        LD C,E
+        JR Z,_range
+        CP TK_MINUS
+        JP NZ,B_SNERR
+_dash:
+        PUSH DE
+        CALL B_CHRGET
+        CALL B_LINGET
+        JP NZ,B_SNERR
+        LD B,D
+        LD C,E
+        POP DE
+_range:                         ; DE = a, BC = b
+        LD H,B
+        LD L,C
+        CALL B_CPHLDE
+        JP C,B_FCERR            ; b before a
+        PUSH HL
+        CALL B_FNDLIN           ; BC = line a
+        POP DE                  ; DE = b
+        JP NC,B_FCERR
+        LD H,B
+        LD L,C
+_past:                          ; HL = the first line after b
+        LD A,(HL)
+        INC HL
+        OR (HL)
+        DEC HL
+        JR Z,_gone              ; the end link
+        PUSH HL
+        INC HL
+        INC HL
+        LD A,(HL)
+        INC HL
+        LD H,(HL)
+        LD L,A
+        EX DE,HL
+        CALL B_CPHLDE           ; CY: b is before this line
+        EX DE,HL
+        POP HL
+        JR C,_gone
+        LD A,(HL)
+        INC HL
+        LD H,(HL)
+        LD L,A
+        JR _past
+_gone:                          ; take [BC, HL) out of the program
+        PUSH BC
+        EX DE,HL
+        LD HL,(B_VARTAB)
+        OR A
+        SBC HL,DE
+        LD B,H
+        LD C,L
+        EX DE,HL
+        POP DE
+        LDIR
+        LD (B_VARTAB),DE
+        LD HL,0
+        LD (B_CONTPTR),HL
+        CALL B_RELINK
+        CALL B_CLEARVARS
+        JP B_READY
