@@ -268,13 +268,17 @@ _h:
 _x:
         CALL _rest
 ; Insert what is typed before the cursor: SHIFT up goes back to the
-; sub-commands, ENTER ends the edit, left arrow erases the character before.
+; sub-commands, ENTER ends the edit, BREAK leaves the line as it was, left
+; arrow erases the character before.
 _ins:
         CALL 0049h
         CP 1Bh
         RET Z
         CP 0Dh
         JR Z,_enter
+        DEC A
+        JR Z,_quit
+        INC A
         CP 08h
         JR NZ,_insch
         CALL _back
