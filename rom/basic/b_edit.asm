@@ -101,47 +101,33 @@ _find:
         CP C
         LD E,(HL)
         INC HL
-        LD D,(HL)
-        INC HL
         JR NZ,_find
-        POP HL
-        PUSH DE
+        LD D,0
+        LD HL,_base
+        ADD HL,DE
+        EX (SP),HL
         RET
 _none:
         POP HL
         RET
 
+; Each key with its sub-command's distance from _base.
 _keys:
-        DB ' '
-        DW _space
-        DB 08h
-        DW _left
-        DB 'D'
-        DW _del
-        DB 'I'
-        DW _ins
-        DB 'X'
-        DW _x
-        DB 'H'
-        DW _h
-        DB 'C'
-        DW _change
-        DB 'S'
-        DW _search
-        DB 'K'
-        DW _search
-        DB 'L'
-        DW _l
-        DB 'A'
-        DW _a
-        DB 'E'
-        DW _store
-        DB 'Q'
-        DW _quit
-        DB 01h                  ; BREAK
-        DW _quit
-        DB 0Dh
-        DW _enter
+        DB ' ',_space-_base
+        DB 08h,_left-_base
+        DB 'D',_del-_base
+        DB 'I',_ins-_base
+        DB 'X',_x-_base
+        DB 'H',_h-_base
+        DB 'C',_change-_base
+        DB 'S',_search-_base
+        DB 'K',_search-_base
+        DB 'L',_l-_base
+        DB 'A',_a-_base
+        DB 'E',_store-_base
+        DB 'Q',_quit-_base
+        DB 01h,_quit-_base      ; BREAK
+        DB 0Dh,_enter-_base
         DB 0
 
 ; The stand-in video driver while the line is listed: C = the character.
@@ -155,6 +141,7 @@ _cap:
         LD (B_EDCAP),HL
         RET
 
+_base:
 _l:
         CALL _rest
         CALL B_CRLF
@@ -287,36 +274,27 @@ _ins:
 _insch:
         CP ' '
         JR C,_ins
-        PUSH AF
+        LD E,A
         PUSH HL
         XOR A
         LD B,A
         LD C,A
-        CPIR                    ; HL = past the 00h
-        LD DE,B_BUF+B_EDMAX
-        CALL B_CPHLDE
-        JR NC,_full
-        LD D,H
-        LD E,L
-        DEC HL
-        POP BC
-        PUSH BC
+        CPIR                    ; HL = where the 00h goes after the insertion
+        LD BC,-(B_BUF+B_EDMAX)
+        ADD HL,BC
+        POP HL
+        JR C,_ins               ; full
         PUSH HL
-        OR A
-        SBC HL,BC               ; from the cursor's character to the 00h
+_shift:                         ; each character one place on, E first
+        LD A,(HL)
+        LD (HL),E
+        LD E,A
         INC HL
-        LD B,H
-        LD C,L
-        POP HL
-        LDDR
-        POP HL
-        POP AF
+        OR A
+        JR NZ,_shift
         LD (HL),A
-        CALL _right
-        JR _ins
-_full:
         POP HL
-        POP AF
+        CALL _right
         JR _ins
 
 ; Show the rest of the line.
@@ -334,20 +312,18 @@ _a:
 _enter:
         CALL _rest
 _store:
-        CALL _done
+        CALL B_CRLF
         LD HL,(B_EDSTART)
         LD DE,(B_EDLINE)
         CALL B_CHRGOT
         JP B_LINESTORE
 
 _quit:
-        CALL _done
+        CALL B_CRLF             ; the next line input turns the cursor off
         JP B_MAIN
-
-_done:
-        LD A,0Fh                ; cursor off
-        CALL B_OUTCH
-        JP B_CRLF
+        IF $-_base > 255
+        .ERROR the sub-commands must stay within 255 bytes of _base
+        ENDIF
 
 ; AUTO [start][,step]: 10,10 unless given.
 B_AUTO:
