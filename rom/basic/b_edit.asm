@@ -377,17 +377,15 @@ _new:
         ADD HL,BC
         JR NC,_next
 _last:
-        CALL _stop              ; no line number follows this one
+        XOR A                   ; no line number follows this one
+        LD (B_AUTOFLG),A
 _next:
         POP HL
         JP B_LINESTORE
 _off:
-        CALL _stop
-        JP B_MAIN
-_stop:
         XOR A
         LD (B_AUTOFLG),A
-        RET
+        JP B_MAIN
 
 ; DELETE a, DELETE a-b, DELETE -b: line a must exist (?FC otherwise); every
 ; line from a to b goes.
