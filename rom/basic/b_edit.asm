@@ -421,46 +421,22 @@ _range:                         ; DE = a, BC = b
         LD L,C
         CALL B_CPHLDE
         JP C,B_FCERR            ; b before a
+        INC HL
         PUSH HL
         CALL B_FNDLIN           ; BC = line a
-        POP DE                  ; DE = b
+        POP DE                  ; DE = b + 1
         JP NC,B_FCERR
-        LD H,B
-        LD L,C
-_past:                          ; HL = the first line after b
-        LD A,(HL)
-        INC HL
-        OR (HL)
-        DEC HL
-        JR Z,_gone              ; the end link
-        PUSH HL
-        INC HL
-        INC HL
-        LD A,(HL)
-        INC HL
-        LD H,(HL)
-        LD L,A
-        EX DE,HL
-        CALL B_CPHLDE           ; CY: b is before this line
-        EX DE,HL
-        POP HL
-        JR C,_gone
-        LD A,(HL)
-        INC HL
-        LD H,(HL)
-        LD L,A
-        JR _past
-_gone:                          ; take [BC, HL) out of the program
         PUSH BC
-        EX DE,HL
+        CALL B_FNDLIN           ; BC = the first line after b
         LD HL,(B_VARTAB)
         OR A
-        SBC HL,DE
-        LD B,H
-        LD C,L
-        EX DE,HL
+        SBC HL,BC               ; the bytes from there to the end
+        PUSH HL
+        LD H,B
+        LD L,C
+        POP BC
         POP DE
-        LDIR
+        LDIR                    ; over the lines a to b
         LD (B_VARTAB),DE
         LD HL,0
         LD (B_CONTPTR),HL
