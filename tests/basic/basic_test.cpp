@@ -636,16 +636,20 @@ TEST_F(Basic, EditOfAMissingLineIsUndefinedAndAnUnlistableOneTooLong) {
 
 // A typed line (240 characters) grows to 253 through EDIT and no further; storing
 // it, with the apostrophe that the tokenizer turns into three bytes, leaves the
-// program after it intact.
+// program after it intact; a line that lists as 253 characters can be edited again.
 TEST_F(Basic, EditGrowsALineTo253CharactersAndNoFurther) {
     const std::string start = "10 '" + std::string(236, 'A');
     const auto out = Run({"--type", Typed({start, "20 END"}) + "EDIT 10\\nX" + std::string(20, 'B') + "\\nCLS\\nLIST 20\\n",
-                          "--until", "20 END\nREADY\n>" + Cursor, "--screen", "--dump", DumpArg(ProgramStart, 4)});
+                          "--until", "20 END\nREADY\n>" + Cursor, "--screen", "--dump", DumpArg(ProgramStart, 4),
+                          "--type", "EDIT 10\\nD\\n", "--seconds", "1", "--dump", DumpArg(ProgramStart, 4)});
     EXPECT_EQ(ScreenOf(Section(out, 0, 16)), Ending({"READY", ">LIST 20", "20 END"}));
+    const auto link = [](size_t textBytes) {
+        const auto next = static_cast<uint16_t>(ProgramStart + 4 + textBytes);
+        return tBytes{static_cast<uint8_t>(next & 0xFF), static_cast<uint8_t>(next >> 8), 10, 0};
+    };
     // 250 characters after "10 ": ":" REM "'" for the apostrophe, 236 A, 13 B, 00h
-    const tBytes link{static_cast<uint8_t>((ProgramStart + 4 + 252 + 1) & 0xFF),
-                      static_cast<uint8_t>((ProgramStart + 4 + 252 + 1) >> 8), 10, 0};
-    EXPECT_EQ(DumpBytes(Section(out, 16, 1)), link);
+    EXPECT_EQ(DumpBytes(Section(out, 16, 1)), link(3 + 236 + 13 + 1));
+    EXPECT_EQ(DumpBytes(Section(out, 17, 1)), link(236 + 13 + 1)); // the apostrophe deleted
 }
 
 // After ?SN in a running program the line waits in EDIT; the mended line runs.
