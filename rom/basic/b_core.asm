@@ -452,6 +452,8 @@ _text:
 ; A typed line that starts with a number: store, replace or delete it.
 B_LINEENTRY:
         CALL B_LINGET
+; Store line DE with the text at HL, as if typed (EDIT and AUTO come here).
+B_LINESTORE:
         LD (B_LINNUM),DE
         CALL B_CRUNCH
         LD (B_LINTXT),HL

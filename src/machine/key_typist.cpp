@@ -10,7 +10,7 @@ namespace kelvane {
 
 namespace {
 
-constexpr std::array<std::pair<std::string_view, tMachineKey>, 7> NamedKeys{{
+constexpr std::array<std::pair<std::string_view, tMachineKey>, 8> NamedKeys{{
     {"ENTER", EnterKey},
     {"BREAK", BreakKey},
     {"CLEAR", ClearKey},
@@ -18,6 +18,8 @@ constexpr std::array<std::pair<std::string_view, tMachineKey>, 7> NamedKeys{{
     {"DOWN", DownKey},
     {"LEFT", LeftKey},
     {"RIGHT", RightKey},
+    // BASIC's line editor leaves insert mode on SHIFT and up arrow (code 1Bh).
+    {"SHIFTUP", {UpKey.Row, UpKey.Column, true}},
 }};
 
 // A byte that is not printable ASCII (a control character, a piece of UTF-8) is
@@ -56,7 +58,7 @@ std::variant<std::vector<tMachineKey>, std::string> ParseTypedText(std::string_v
                                             [name](const auto& entry) { return entry.first == name; });
             if (named == NamedKeys.end())
                 return "unknown key name " + std::string{text.substr(i, close == std::string_view::npos ? close : close - i + 1)} +
-                       " (known: {ENTER} {BREAK} {CLEAR} {UP} {DOWN} {LEFT} {RIGHT})";
+                       " (known: {ENTER} {BREAK} {CLEAR} {UP} {DOWN} {LEFT} {RIGHT} {SHIFTUP})";
             keys.push_back(named->second);
             i = close;
             continue;

@@ -26,7 +26,7 @@ constexpr int64_t CyclesForMilliseconds(double ms) {
 
 // The keys of a text: printable characters by MachineKeyForChar, and the escapes
 // \n (ENTER), \\ (a backslash), {ENTER}, {BREAK}, {CLEAR}, {UP}, {DOWN}, {LEFT},
-// {RIGHT}. Gives the error text instead when something has no key.
+// {RIGHT}, {SHIFTUP} (SHIFT held with up arrow). Gives the error text instead when something has no key.
 std::variant<std::vector<tMachineKey>, std::string> ParseTypedText(std::string_view text);
 
 // How a key is named in messages: its character, or ENTER, BREAK, SHIFT-A ...

@@ -287,7 +287,8 @@ Running (emulated time: one second is 1,769,912 clock cycles):
                         so no pauses are needed between lines; a program that
                         does not read the keyboard for the timeout fails the
                         action; escapes: \n ENTER,
-                        {ENTER} {BREAK} {CLEAR} {UP} {DOWN} {LEFT} {RIGHT}, and
+                        {ENTER} {BREAK} {CLEAR} {UP} {DOWN} {LEFT} {RIGHT}
+                        {SHIFTUP} (SHIFT and up arrow), and
                         \\ a backslash, which this machine has no key for (a
                         character without a key is a usage error); letters are
                         typed without SHIFT (the machine is upper case),

@@ -734,4 +734,126 @@ TEST_F(Basic, TracePrinterAndMachineStatements) {
     std::ifstream in(printed);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(text, "HI 5      X\n10 A=5:LPRINT \"HI\";A;TAB(10);\"X\"\n");
+
+// EDIT, AUTO and DELETE. These need a ROM with the line editor wired in: until it is in
+// the built image, run them with KELVANE_TEST_ROM naming such a ROM (filter Basic.Edit*).
+
+namespace {
+
+// The screen after the program is typed, then CLS, then the actions typed, then LIST.
+struct tEditCase {
+    const char* Keys; // typed after "EDIT 10" and its ENTER
+    tLines Shown;     // the lines EDIT leaves on the screen
+    const char* Listed;
+};
+
+} // namespace
+
+TEST_F(Basic, EditSubCommandsChangeTheLineAsShown) {
+    const tEditCase cases[] = {
+        {"\\n", {"10 A=1:B=2:C=3"}, "10 A=1:B=2:C=3"},
+        {"2 3D\\n", {"10 A=!1:B!=2:C=3"}, "10 A==2:C=3"},
+        {"S:IX{SHIFTUP}E", {"10 A=1X"}, "10 A=1X:B=2:C=3"},
+        {"2S:K=\\n", {"10 A=1:B=2!:C!=3"}, "10 A=1:B=2=3"},
+        {"3S=D\\n", {"10 A=1:B=2:C!=!3"}, "10 A=1:B=2:C3"},
+        {"9S=\\n", {"10 A=1:B=2:C=3"}, "10 A=1:B=2:C=3"}, // fewer than asked: to the end
+        {"K:2K=\\n", {"10 !A=1!!:B=2:C!=3"}, "10 =3"},
+        {"2CXY\\n", {"10 XY1:B=2:C=3"}, "10 XY1:B=2:C=3"},
+        {"XZ\\n", {"10 A=1:B=2:C=3Z"}, "10 A=1:B=2:C=3Z"},
+        {"4 HPRINT 5\\n", {"10 A=1:PRINT 5"}, "10 A=1:PRINT 5"},
+        {"6 {LEFT}{LEFT}D\\n", {"10 A=1:!B!=2:C=3"}, "10 A=1:=2:C=3"},
+        {"12{LEFT}IX\\n", {"10 XA=1:B=2:C=3"}, "10 XA=1:B=2:C=3"}, // no further left than the start
+        {"IXYZ{LEFT}{LEFT}W\\n", {"10 XWA=1:B=2:C=3"}, "10 XWA=1:B=2:C=3"},
+        {"L2 DAQ", {"10 A=1:B=2:C=3", "10 A=!1!", "10"}, "10 A=1:B=2:C=3"},
+        {"HX{BREAK}", {"10 X"}, "10 A=1:B=2:C=3"},
+        {"H\\n", {"10"}, nullptr}, // nothing left: the line is gone
+    };
+    for (const auto& c : cases) {
+        tLines expected{"READY", ">EDIT 10"};
+        expected.insert(expected.end(), c.Shown.begin(), c.Shown.end());
+        expected.push_back(">LIST");
+        if (c.Listed) expected.push_back(c.Listed);
+        const auto screen = ScreenOf(Run({"--type", Typed({"10 A=1:B=2:C=3", "CLS", "EDIT 10"}) + c.Keys + "LIST\\n",
+                                          "--until", "READY\n>" + Cursor, "--screen"}));
+        EXPECT_EQ(screen, Ending(expected)) << c.Keys;
+    }
+}
+
+// ENTER alone stores the line again exactly as typing it did, keywords, "?", ELSE and
+// "'" included; "EDIT ." edits the line EDIT worked on last.
+TEST_F(Basic, EditStoresThroughTheTypedLinePath) {
+    const auto line = "10 IF A THEN ?\"X\";B ELSE GOTO 20 ' NOTE:?";
+    const auto typed = Run({"--type", Typed({line}), "--seconds", "0.5", "--dump", DumpArg(ProgramStart, 48)});
+    const auto edited = Run({"--type", Typed({line, "EDIT 10", "", "EDIT .", ""}), "--seconds", "1", "--dump",
+                             DumpArg(ProgramStart, 48)});
+    EXPECT_EQ(DumpBytes(edited), DumpBytes(typed));
+    const auto screen = ScreenOf(Run({"--type", Typed({line, "CLS", "EDIT 10"}) + "Q", "--until", "10\n>" + Cursor, "--screen"}));
+    EXPECT_EQ(screen, (tLines{"READY", ">EDIT 10", "10", ">" + Cursor}));
+}
+
+TEST_F(Basic, EditOfAMissingLineIsUndefinedAndAnUnlistableOneTooLong) {
+    std::string questions = "10 ";
+    for (int i = 0; i < 45; ++i) questions += "?:"; // lists as 45 "PRINT:": more than the editor holds
+    const auto screen = ScreenOf(Run({"--type", Typed({"20 END", "CLS", "EDIT 15", "EDIT", questions, "EDIT 10", "LIST 20"}),
+                                      "--until", "20 END\nREADY\n>" + Cursor, "--screen"}));
+    const std::string typed = ">" + questions; // two screen lines
+    EXPECT_EQ(screen, Ending({"READY", ">EDIT 15", "?UL ERROR", "READY", ">EDIT", "?SN ERROR", "READY", typed.substr(0, 64),
+                              typed.substr(64), ">EDIT 10", "?LS ERROR", "READY", ">LIST 20", "20 END"}));
+}
+
+// A typed line (240 characters) grows to 253 through EDIT and no further; storing
+// it, with the apostrophe that the tokenizer turns into three bytes, leaves the
+// program after it intact; a line that lists as 253 characters can be edited again.
+TEST_F(Basic, EditGrowsALineTo253CharactersAndNoFurther) {
+    const std::string start = "10 '" + std::string(236, 'A');
+    const auto out = Run({"--type", Typed({start, "20 END"}) + "EDIT 10\\nX" + std::string(20, 'B') + "\\nCLS\\nLIST 20\\n",
+                          "--until", "20 END\nREADY\n>" + Cursor, "--screen", "--dump", DumpArg(ProgramStart, 4),
+                          "--type", "EDIT 10\\nD\\n", "--seconds", "1", "--dump", DumpArg(ProgramStart, 4)});
+    EXPECT_EQ(ScreenOf(Section(out, 0, 16)), Ending({"READY", ">LIST 20", "20 END"}));
+    const auto link = [](size_t textBytes) {
+        const auto next = static_cast<uint16_t>(ProgramStart + 4 + textBytes);
+        return tBytes{static_cast<uint8_t>(next & 0xFF), static_cast<uint8_t>(next >> 8), 10, 0};
+    };
+    // 250 characters after "10 ": ":" REM "'" for the apostrophe, 236 A, 13 B, 00h
+    EXPECT_EQ(DumpBytes(Section(out, 16, 1)), link(3 + 236 + 13 + 1));
+    EXPECT_EQ(DumpBytes(Section(out, 17, 1)), link(236 + 13 + 1)); // the apostrophe deleted
+}
+
+// After ?SN in a running program the line waits in EDIT; the mended line runs.
+TEST_F(Basic, EditFollowsASyntaxErrorInAProgram) {
+    const auto screen = ScreenOf(Run({"--type", Typed({"10 PRINT 1", "20 X=)*2", "30 PRINT X", "CLS", "RUN"}), "--until",
+                                      "?SN ERROR IN 20\n20 " + Cursor, "--type", "S)C3\\nRUN\\n", "--until",
+                                      "READY\n>" + Cursor, "--screen"}));
+    EXPECT_EQ(screen, Ending({"READY", ">RUN", " 1", "?SN ERROR IN 20", "20 X=3*2", ">RUN", " 1", " 6"}));
+}
+
+// AUTO numbers the typed lines from its start by its step, marks a line that exists
+// with "*"; an empty line or BREAK ends it; past 65529 it stops by itself.
+TEST_F(Basic, EditAutoNumbersTypedLines) {
+    const auto out = Run({"--type", Typed({"20 OLD", "CLS", "AUTO", "A=1", "B=2", "", "AUTO 100,5", "C=3"}) + "{BREAK}",
+                          "--until", "105\n>" + Cursor, "--screen", "--type",
+                          Typed({"CLS", "AUTO 65520,9", "D=4", "E=5", "AUTO 1,0", "LIST"}), "--until",
+                          "E=5\nREADY\n>" + Cursor, "--screen"});
+    EXPECT_EQ(ScreenOf(Section(out, 0, 16)),
+              (tLines{"READY", ">AUTO", "10 A=1", "20*B=2", "30", ">AUTO 100,5", "100 C=3", "105", ">" + Cursor}));
+    EXPECT_EQ(ScreenOf(Section(out, 16, 16)),
+              Ending({"READY", ">AUTO 65520,9", "65520 D=4", "65529 E=5", ">AUTO 1,0", "?FC ERROR", "READY", ">LIST",
+                      "10 A=1", "20 B=2", "100 C=3", "65520 D=4", "65529 E=5"}));
+}
+
+TEST_F(Basic, EditDeleteRemovesLineRanges) {
+    const auto out = Run({"--type",
+                          Typed({"10 A=1", "20 B=2", "30 C=3", "40 D=4", "50 E=5", "60 F=6", "CLS", "DELETE 20-45",
+                                 "DELETE 25", "DELETE 50,60", "DELETE 60-50", "DELETE 50-"}),
+                          "--until", "50-\n?SN ERROR\nREADY\n>" + Cursor, "--screen", "--type",
+                          Typed({"CLS", "DELETE", "DELETE 60", "LIST", "DELETE -55", "LIST"}), "--until",
+                          "LIST\nREADY\n>" + Cursor, "--screen", "--type", Typed({"CLS", "DELETE -10"}), "--until",
+                          "-10\n?FC ERROR\nREADY\n>" + Cursor, "--screen"});
+    EXPECT_EQ(ScreenOf(Section(out, 0, 16)),
+              Ending({"READY", ">DELETE 20-45", "READY", ">DELETE 25", "?FC ERROR", "READY", ">DELETE 50,60", "?SN ERROR",
+                      "READY", ">DELETE 60-50", "?FC ERROR", "READY", ">DELETE 50-", "?SN ERROR"}));
+    EXPECT_EQ(ScreenOf(Section(out, 16, 16)),
+              Ending({"READY", ">DELETE", "?SN ERROR", "READY", ">DELETE 60", "READY", ">LIST", "10 A=1", "50 E=5", "READY",
+                      ">DELETE -55", "READY", ">LIST"}));
+    EXPECT_EQ(ScreenOf(Section(out, 32, 16)), Ending({"READY", ">DELETE -10", "?FC ERROR"}));
 }

@@ -34,11 +34,11 @@ TEST(KeyByChar, EveryTypableCharacterFindsItsMatrixKey) {
 }
 
 TEST(TypedText, EscapesBecomeTheirKeys) {
-    const auto parsed = ParseTypedText("A\\n{BREAK}{CLEAR}{UP}{DOWN}{LEFT}{RIGHT}{ENTER}!");
+    const auto parsed = ParseTypedText("A\\n{BREAK}{CLEAR}{UP}{DOWN}{LEFT}{RIGHT}{ENTER}{SHIFTUP}!");
     ASSERT_TRUE(std::holds_alternative<std::vector<tMachineKey>>(parsed)) << std::get<std::string>(parsed);
     const std::vector<tMachineKey> expected{
         {0x01, 0x02, false}, EnterKey, BreakKey, ClearKey, UpKey, DownKey, LeftKey, RightKey, EnterKey,
-        {0x10, 0x02, true}};
+        {UpKey.Row, UpKey.Column, true}, {0x10, 0x02, true}};
     EXPECT_EQ(std::get<std::vector<tMachineKey>>(parsed), expected);
     for (const char* bad : {"{BREAK", "{}", "{break}", "~", "\\\\"})
         EXPECT_TRUE(std::holds_alternative<std::string>(ParseTypedText(bad))) << bad;
@@ -48,7 +48,7 @@ TEST(TypedText, KeysAreNamedAsTheUserTypesThem) {
     const std::pair<tMachineKey, const char*> cases[] = {
         {{0x01, 0x02, false}, "A"}, {{0x10, 0x02, true}, "!"}, {{0x10, 0x01, true}, "SHIFT-0"},
         {EnterKey, "ENTER"},        {BreakKey, "BREAK"},       {SpaceKey, "SPACE"},
-        {{0x20, 0x80, false}, "/"}, {{0x01, 0x02, true}, "SHIFT-A"},
+        {{0x20, 0x80, false}, "/"}, {{0x01, 0x02, true}, "SHIFT-A"}, {{UpKey.Row, UpKey.Column, true}, "SHIFT-UP"},
     };
     for (const auto& [key, name] : cases) EXPECT_EQ(KeyName(key), name);
 }
