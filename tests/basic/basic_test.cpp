@@ -734,6 +734,7 @@ TEST_F(Basic, TracePrinterAndMachineStatements) {
     std::ifstream in(printed);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(text, "HI 5      X\n10 A=5:LPRINT \"HI\";A;TAB(10);\"X\"\n");
+}
 
 // EDIT, AUTO and DELETE. These need a ROM with the line editor wired in: until it is in
 // the built image, run them with KELVANE_TEST_ROM naming such a ROM (filter Basic.Edit*).
