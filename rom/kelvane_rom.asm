@@ -76,6 +76,7 @@ SDELAY:                         ; BC counts of 26 T-states each
         JP SNMI                 ; RESET button
 
         INCLUDE "system/restarts.asm"
+        INCLUDE "basic/b_usingn.asm" ; BASIC's PRINT USING fills the gap
         IF $ > 01C9h
         .ERROR system code overlaps 01C9h
         ENDIF
@@ -107,6 +108,8 @@ SDELAY:                         ; BC counts of 26 T-states each
 
         ORG 05D9h
         INCLUDE "system/linein.asm"
+        INCLUDE "basic/b_usinge.asm" ; more of PRINT USING in the gap
+        INCLUDE "basic/b_usingf.asm"
         IF $ > 06CCh
         .ERROR line input overlaps 06CCh
         ENDIF

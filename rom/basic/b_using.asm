@@ -4,14 +4,6 @@
 ; after a %. Text between the fields is printed as it stands; the format
 ; starts again when it runs out before the values do.
 
-U_FPTR      EQU B_INPTR     ; where the format is read
-U_FEND      EQU B_INVARS    ; its end
-U_FSTART    EQU B_INVPTR    ; its start
-U_FLAGS     EQU B_TMPF      ; the field: 1 fill *, 2 dollar, 4 sign in front, 8 sign behind, 16 commas, 32 E notation
-U_WIDTH     EQU B_FORLIM    ; its width
-U_AFTER     EQU B_FORLIM+1  ; digits after the point (FFh: no point)
-U_BEFORE    EQU B_TAPEMODE  ; # places before the point
-
 B_USING:
         CALL B_CHRGET
         CALL B_EVAL

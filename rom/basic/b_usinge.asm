@@ -36,5 +36,4 @@ _places:
         CALL F_EXPTXT
         XOR A
         LD (DE),A
-        LD HL,B_NUMBUF
-        JP B_PRTSZ
+        JP U_PRTBUF

@@ -1,5 +1,17 @@
 ; PRINT USING: a number in its field.
 
+; The field as U_FIELD reads it. These are defined here, in the first of the
+; PRINT USING files the ROM assembles: an EQU on another EQU must come before
+; its first use, or the assembler takes it as 0.
+U_FPTR      EQU B_INPTR     ; where the format is read
+U_FEND      EQU B_INVARS    ; its end
+U_FSTART    EQU B_INVPTR    ; its start
+U_FLAGS     EQU B_TMPF      ; the field: 1 fill *, 2 dollar, 4 sign in front, 8 sign behind, 16 commas, 32 E notation
+U_WIDTH     EQU B_FORLIM    ; its width
+U_AFTER     EQU B_FORLIM+1  ; digits after the point (FFh: no point)
+U_BEFORE    EQU B_TAPEMODE  ; # places before the point
+
+
 ; Print the number in FAC in the field U_FIELD read.
 U_NUMBER:
         LD A,8
@@ -13,12 +25,8 @@ U_NUMBER:
         JP NZ,U_EXPO
 ; The positive double in FAC as a fixed-point number in the field.
 U_FIXED:
-        LD A,(U_AFTER)
-        INC A
-        JR Z,_round
-        DEC A
+        CALL U_GETAFTER
         CALL F_SCALE10
-_round:
         LD HL,F_HALF
         CALL F_ADDK
         CALL F_WHOLEARG
@@ -28,13 +36,9 @@ _round:
         LD A,1
 _nolead:
         LD C,A
-        LD A,(U_AFTER)
-        INC A
-        JR Z,_one
-        DEC A
+        CALL U_GETAFTER
         ADD A,C
         JR NZ,_min
-_one:
         LD A,1
 _min:
         LD C,A
@@ -80,11 +84,7 @@ _dollar:
         LD (DE),A
         INC DE
 _count:
-        LD A,(U_AFTER)          ; H = digits before the point
-        INC A
-        JR Z,_all
-        DEC A
-_all:
+        CALL U_GETAFTER             ; H = digits before the point
         LD H,A
         LD A,B
         SUB H
@@ -138,11 +138,10 @@ _back:
         LD (DE),A
         INC DE
 _end:
-        XOR A
+        XOR A                   ; (and no carry for the SBC)
         LD (DE),A
         LD HL,B_NUMBUF
         EX DE,HL
-        OR A
         SBC HL,DE               ; L = its length
         LD A,(U_WIDTH)
         SUB L
@@ -155,14 +154,21 @@ _end:
         LD A,'*'
 _pad:
         INC B
-_fill:
-        DEC B
-        JR Z,_text
-        CALL B_OUTCH
-        JR _fill
+        JR _count_pad
 _wide:
-        LD A,'%'
+        LD A,'%'                ; once
+        LD B,1
+_fill:
         CALL B_OUTCH
-_text:
+_count_pad:
+        DJNZ _fill
+U_PRTBUF:
         LD HL,B_NUMBUF
         JP B_PRTSZ
+; A = the digits after the point, 0 for a field without a point.
+U_GETAFTER:
+        LD A,(U_AFTER)
+        INC A
+        RET Z
+        DEC A
+        RET

@@ -101,7 +101,6 @@ B_GOSUBSIZE EQU 6
         INCLUDE "b_core.asm"
         INCLUDE "b_text.asm"
         INCLUDE "b_expr.asm"
-        INCLUDE "b_usingf.asm"
 B_FREE1     EQU $           ; free up to 1A19h
         IF $ > 1A19h
         .ERROR BASIC code overlaps 1A19h
@@ -111,7 +110,6 @@ B_FREE1     EQU $           ; free up to 1A19h
         ORG 1A19h
         JP B_REENTRY
         INCLUDE "b_fscale.asm"
-        INCLUDE "b_usinge.asm"
 B_FREE4     EQU $           ; free up to 1B49h
         IF $ > 1B49h
         .ERROR BASIC code overlaps 1B49h
@@ -154,7 +152,6 @@ B_FREE2     EQU $           ; free up to 28A7h
         INCLUDE "b_fmul.asm"
         INCLUDE "b_fmath.asm"
         INCLUDE "b_fseries.asm"
-        INCLUDE "b_usingn.asm"
 B_FREE3     EQU $           ; free up to 2FF0h
         IF $ > 2FF0h
         .ERROR BASIC code overlaps the end of the ROM
