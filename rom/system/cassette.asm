@@ -70,13 +70,6 @@ SCSTARX:
         POP AF
         RET
 
-; TAPADR body: two bytes from tape, low first -> HL. Only A, HL change.
-STAPADR:
-        CALL SCSIN
-        LD L,A
-        CALL SCSIN
-        LD H,A
-        RET
         IF $ > 0264h
         .ERROR 0235h code overlaps 0264h
         ENDIF
@@ -149,9 +142,4 @@ _start:
         ENDIF
 
         ORG 02B2h
-        JP SSYSTEM
-
-        ORG 0314h
-        JP STAPADR
-
-        INCLUDE "system/system.asm"
+        INCLUDE "system/system.asm" ; SYSTEM itself at 02B2h, TAPADR at 0314h

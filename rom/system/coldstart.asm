@@ -53,69 +53,6 @@ _top:
         CALL SPRINT
         JP B_COLD
 
-; HL = the last byte of contiguous RAM above the communication region:
-; one byte per 256 is tested, since RAM comes in whole 4 KB blocks.
-SMEMTEST:
-        LD HL,4300h
-_page:
-        LD A,(HL)
-        LD C,A
-        CPL
-        LD (HL),A
-        CP (HL)
-        LD (HL),C
-        JR NZ,_end
-        INC H
-        JR NZ,_page             ; a full 64 KB wraps to 0000h
-_end:
-        DEC HL
-        RET
-
-; Print the text at HL (00h-terminated) through the video DCB.
-SPRINT:
-        LD A,(HL)
-        OR A
-        RET Z
-        CALL 0033h
-        INC HL
-        JR SPRINT
-
-; Decimal number at HL up to the 0Dh that ends the line -> DE. CY on a
-; character that is not a digit or a value above 65535. HL ends on the 0Dh.
-SDECIN:
-        LD DE,0
-_digit:
-        LD A,(HL)
-        CP 0Dh
-        RET Z
-        SUB '0'
-        RET C
-        CP 10
-        CCF
-        RET C
-        INC HL
-        PUSH HL
-        LD H,D
-        LD L,E
-        ADD HL,HL
-        JR C,_over
-        ADD HL,HL
-        JR C,_over
-        ADD HL,DE
-        JR C,_over
-        ADD HL,HL
-        JR C,_over
-        LD E,A
-        LD D,0
-        ADD HL,DE
-        JR C,_over
-        EX DE,HL
-        POP HL
-        JR _digit
-_over:
-        POP HL
-        RET
-
 ; Initial contents of 4000h-4035h.
 SINITRAM:
         JP SRST08               ; 4000h RST 08h
@@ -140,8 +77,3 @@ SINITRAM:
         RET                     ; 4033h driver hook
         DB 0,0
 SINITEND:
-
-SMEMMSG:
-        DB "MEMORY SIZE? ",0
-SBANNER:
-        DB "KELVANE FREE ROM - LEVEL II COMPATIBLE BASIC",0Dh,0

@@ -40,6 +40,49 @@ _jump:
         EX DE,HL
         JP (HL)
 
+; Power-up helpers, here to fill the room up to TAPADR.
+; HL = the last byte of contiguous RAM above the communication region:
+; one byte per 256 is tested, since RAM comes in whole 4 KB blocks.
+SMEMTEST:
+        LD HL,4300h
+_page:
+        LD A,(HL)
+        LD C,A
+        CPL
+        LD (HL),A
+        CP (HL)
+        LD (HL),C
+        JR NZ,_end
+        INC H
+        JR NZ,_page             ; a full 64 KB wraps to 0000h
+_end:
+        DEC HL
+        RET
+
+; Print the text at HL (00h-terminated) through the video DCB.
+SPRINT:
+        LD A,(HL)
+        OR A
+        RET Z
+        CALL 0033h
+        INC HL
+        JR SPRINT
+
+SMEMMSG:
+        DB "MEMORY SIZE? ",0
+        IF $ > 0314h
+        .ERROR SYSTEM code overlaps TAPADR at 0314h
+        ENDIF
+
+        ORG 0314h
+; 0314h TAPADR: two bytes from tape, low first -> HL. Only A, HL change.
+STAPADR:
+        CALL SCSIN
+        LD L,A
+        CALL SCSIN
+        LD H,A
+        RET
+
 ; Load one SYSTEM tape: sync, 55h, 6-character name, then 3Ch blocks
 ; (count, address, data, checksum) up to the 78h end record with the entry
 ; address. A name other than the one at SYSBUF (unless that is blank) sends
@@ -105,3 +148,43 @@ _byte:
 
 SSYSMSG:
         DB "*? ",0
+
+; More power-up code in the room before the keyboard driver.
+; Decimal number at HL up to the 0Dh that ends the line -> DE. CY on a
+; character that is not a digit or a value above 65535. HL ends on the 0Dh.
+SDECIN:
+        LD DE,0
+_digit:
+        LD A,(HL)
+        CP 0Dh
+        RET Z
+        SUB '0'
+        RET C
+        CP 10
+        CCF
+        RET C
+        INC HL
+        PUSH HL
+        LD H,D
+        LD L,E
+        ADD HL,HL
+        JR C,_over
+        ADD HL,HL
+        JR C,_over
+        ADD HL,DE
+        JR C,_over
+        ADD HL,HL
+        JR C,_over
+        LD E,A
+        LD D,0
+        ADD HL,DE
+        JR C,_over
+        EX DE,HL
+        POP HL
+        JR _digit
+_over:
+        POP HL
+        RET
+
+SBANNER:
+        DB "KELVANE FREE ROM - LEVEL II COMPATIBLE BASIC",0Dh,0
