@@ -52,28 +52,3 @@ _top:
         LD HL,SBANNER
         CALL SPRINT
         JP B_COLD
-
-; Initial contents of 4000h-4035h.
-SINITRAM:
-        JP SRST08               ; 4000h RST 08h
-        JP SRST10               ; 4003h RST 10h
-        JP SRST18               ; 4006h RST 18h
-        JP SRST20               ; 4009h RST 20h
-        DB 0C9h,0,0             ; 400Ch RST 28h: BREAK hook, RET
-        DB 0C9h,0,0             ; 400Fh RST 30h: debug hook, RET
-        DB 0FBh,0C9h,0          ; 4012h RST 38h: EI, RET
-        DB 01h                  ; 4015h keyboard DCB
-        DW SKBDRV
-        DB 0,0,0,'KI'
-        DB 07h                  ; 401Dh video DCB
-        DW SVIDEO
-        DW VIDEO                ;   cursor
-        DB 0,'DO'               ;   cursor state
-        DB 06h                  ; 4025h printer DCB
-        DW SPRDRV
-        DB 67,1,0,'PR'          ;   lines per page + 1, line count + 1
-        JP 06CCh                ; 402Dh DOS exit: back to BASIC
-        JP 06CCh                ; 4030h DOS abort: back to BASIC
-        RET                     ; 4033h driver hook
-        DB 0,0
-SINITEND:

@@ -90,44 +90,43 @@ _blank:
 _control:
         SUB 08h                 ; 00h-07h do nothing
         RET C
-        ADD A,A
         LD E,A
         LD D,0
         PUSH HL
         LD HL,_table
         ADD HL,DE
         LD E,(HL)
-        INC HL
-        LD D,(HL)
-        POP HL
-        PUSH DE
+        LD HL,_advance
+        ADD HL,DE
+        EX (SP),HL              ; the action's address goes on the stack
         RET
 
+; Actions as offsets from _advance (all of them lie within 256 bytes after).
 _table:
-        DW _backspace           ; 08h backspace and erase
-        DW _none                ; 09h
-        DW _newline             ; 0Ah new line
-        DW _none                ; 0Bh
-        DW _none                ; 0Ch
-        DW _newline             ; 0Dh new line
-        DW _cursoron            ; 0Eh cursor on
-        DW _cursoroff           ; 0Fh cursor off
-        DW _none                ; 10h
-        DW _none                ; 11h
-        DW _none                ; 12h
-        DW _none                ; 13h
-        DW _none                ; 14h
-        DW _none                ; 15h
-        DW _none                ; 16h
-        DW _wide                ; 17h 32 characters per line
-        DW _left                ; 18h cursor left
-        DW _advance             ; 19h cursor right
-        DW _down                ; 1Ah cursor down
-        DW _up                  ; 1Bh cursor up
-        DW _home                ; 1Ch home
-        DW _linestart           ; 1Dh start of line
-        DW _eraseline           ; 1Eh erase to end of line
-        DW _erasescreen         ; 1Fh erase to end of screen
+        DB _backspace-_advance    ; 08h backspace and erase
+        DB _none-_advance         ; 09h
+        DB _newline-_advance      ; 0Ah new line
+        DB _none-_advance         ; 0Bh
+        DB _none-_advance         ; 0Ch
+        DB _newline-_advance      ; 0Dh new line
+        DB _cursoron-_advance     ; 0Eh cursor on
+        DB _cursoroff-_advance    ; 0Fh cursor off
+        DB _none-_advance         ; 10h
+        DB _none-_advance         ; 11h
+        DB _none-_advance         ; 12h
+        DB _none-_advance         ; 13h
+        DB _none-_advance         ; 14h
+        DB _none-_advance         ; 15h
+        DB _none-_advance         ; 16h
+        DB _wide-_advance         ; 17h 32 characters per line
+        DB _left-_advance         ; 18h cursor left
+        DB _advance-_advance      ; 19h cursor right
+        DB _down-_advance         ; 1Ah cursor down
+        DB _up-_advance           ; 1Bh cursor up
+        DB _home-_advance         ; 1Ch home
+        DB _linestart-_advance    ; 1Dh start of line
+        DB _eraseline-_advance    ; 1Eh erase to end of line
+        DB _erasescreen-_advance  ; 1Fh erase to end of screen
 
 _backspace:
         CALL _left
@@ -202,3 +201,33 @@ _erasetoend:
         JR C,_erasetoend
         POP HL
         RET
+
+        IF $-_advance > 255
+        .ERROR a video action lies too far from _advance
+        ENDIF
+
+; Power-up: the initial contents of 4000h-4035h (copied by SCOLD), kept
+; in the room the video driver leaves.
+SINITRAM:
+        JP SRST08               ; 4000h RST 08h
+        JP SRST10               ; 4003h RST 10h
+        JP SRST18               ; 4006h RST 18h
+        JP SRST20               ; 4009h RST 20h
+        DB 0C9h,0,0             ; 400Ch RST 28h: BREAK hook, RET
+        DB 0C9h,0,0             ; 400Fh RST 30h: debug hook, RET
+        DB 0FBh,0C9h,0          ; 4012h RST 38h: EI, RET
+        DB 01h                  ; 4015h keyboard DCB
+        DW SKBDRV
+        DB 0,0,0,'KI'
+        DB 07h                  ; 401Dh video DCB
+        DW SVIDEO
+        DW VIDEO                ;   cursor
+        DB 0,'DO'               ;   cursor state
+        DB 06h                  ; 4025h printer DCB
+        DW SPRDRV
+        DB 67,1,0,'PR'          ;   lines per page + 1, line count + 1
+        JP 06CCh                ; 402Dh DOS exit: back to BASIC
+        JP 06CCh                ; 4030h DOS abort: back to BASIC
+        RET                     ; 4033h driver hook
+        DB 0,0
+SINITEND:
