@@ -24,7 +24,7 @@ _byte:
         LD A,(HL)
         CALL B_TAPEOUT
         INC HL
-        CALL B_CPHLDE
+        RST 18h                 ; compare HL with DE
         JR NZ,_byte
         CALL 01F8h              ; motor off
         POP HL
@@ -37,7 +37,7 @@ B_CLOAD:
         CP TK_PRINT             ; "?" was stored as PRINT
         JR NZ,_mode
         INC C
-        CALL B_CHRGET
+        RST 10h                 ; next character
 _mode:
         LD A,C
         LD (B_TAPEMODE),A
@@ -64,10 +64,10 @@ _head:
         JR Z,_take
         CP C
         JR Z,_take
-        LD A,(B_TAPEMODE)       ; another program: read past it
+        LD HL,B_TAPEMODE        ; another program: read past it
+        LD A,(HL)
         PUSH AF
-        LD A,2
-        LD (B_TAPEMODE),A
+        LD (HL),2
         CALL B_TAPEPROG
         POP AF
         LD (B_TAPEMODE),A
@@ -75,17 +75,17 @@ _head:
 _take:
         LD A,(B_TAPEMODE)
         OR A
-        JR NZ,_verify
-        CALL B_SCRATCH
+        CALL Z,B_SCRATCH        ; a load replaces the program
         CALL B_TAPEPROG
         CALL 01F8h
+        LD A,(B_TAPEMODE)
+        OR A
+        JR NZ,_verify
         LD (B_VARTAB),HL
         CALL B_RELINK
         CALL B_CLEARVARS
         JP B_READY
 _verify:
-        CALL B_TAPEPROG
-        CALL 01F8h
         LD HL,(B_TMPTXT)
         LD A,(B_TAPEBAD)
         OR A
@@ -126,9 +126,7 @@ _line:
         CALL B_TAPEBYTE
         OR C
         RET Z
-        PUSH HL
-        CALL 022Ch              ; blink the tape asterisk
-        POP HL
+        CALL 022Ch              ; blink the tape asterisk (keeps registers)
         CALL B_TAPEBYTE
         CALL B_TAPEBYTE
 _text:
@@ -151,7 +149,7 @@ B_TAPEBYTE:
         EX DE,HL
         LD HL,0
         ADD HL,SP
-        CALL B_CPHLDE
+        RST 18h                 ; compare HL with DE
         POP DE
         POP HL
         JR C,_full
@@ -174,25 +172,9 @@ _done:
         LD A,B
         RET
 
-B_TAPEIN:
-        PUSH BC
-        PUSH DE
-        PUSH HL
-        CALL 0235h
-        POP HL
-        POP DE
-        POP BC
-        RET
-
-B_TAPEOUT:
-        PUSH BC
-        PUSH DE
-        PUSH HL
-        CALL 0264h
-        POP HL
-        POP DE
-        POP BC
-        RET
+; The cassette byte routines change only A.
+B_TAPEIN    EQU 0235h
+B_TAPEOUT   EQU 0264h
 
 B_MSGBAD:
         DB "BAD",0Dh,0
