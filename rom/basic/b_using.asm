@@ -5,7 +5,7 @@
 ; starts again when it runs out before the values do.
 
 B_USING:
-        CALL B_CHRGET
+        RST 10h                 ; past USING
         CALL B_EVAL
         CALL B_CHKSTR
         CALL B_SYNCHK
@@ -46,23 +46,22 @@ _field:
         CP ','
         JP NZ,B_SNERR
 _sep:
-        CALL B_CHRGET
+        RST 10h
         JR NZ,_value
-        PUSH HL                 ; a separator at the end: no new line
+_lastlit:                       ; a separator at the end: no new line
+        PUSH HL
         CALL _literal
         POP HL
         RET
 _end:
-        PUSH HL
-        CALL _literal
-        POP HL
+        CALL _lastlit
         JP B_CRLF
 ; Print the format's text up to its next field: NZ there, Z at its end.
 _literal:
         LD HL,(U_FPTR)
 _char:
         LD DE,(U_FEND)
-        CALL B_CPHLDE
+        RST 18h                 ; compare HL with DE
         RET Z
         CALL U_ISFIELD
         JR Z,_found
@@ -78,8 +77,8 @@ _found:
 ; Read the field at U_FPTR into U_FLAGS, U_WIDTH, U_AFTER.
 U_FIELD:
         LD HL,(U_FPTR)
-        LD BC,0FF00h            ; B = after (none), C = flags
-        LD DE,0                 ; D = # before the point, E = width
+        LD BC,0                 ; B = # before the point, C = flags
+        LD DE,0FF00h            ; D = digits after the point (none), E = width
         LD A,(HL)
         CP '+'
         JR NZ,_fill
@@ -89,8 +88,7 @@ _fill:
         CP '*'
         JR NZ,_dollar
         SET 0,C
-        CALL _take
-        CALL _take
+        CALL _take2
         CP '$'
         JR NZ,_digits
         SET 1,C
@@ -100,8 +98,7 @@ _dollar:
         CP '$'
         JR NZ,_digits
         SET 1,C
-        CALL _take
-        CALL _take
+        CALL _take2
 _digits:
         CP ','
         JR NZ,_hash
@@ -110,19 +107,19 @@ _digits:
 _hash:
         CP '#'
         JR NZ,_pt
-        INC D
+        INC B
 _more:
         CALL _take
         JR _digits
 _pt:
         CP '.'
         JR NZ,_expo
-        LD B,0
+        LD D,0
 _after:
         CALL _take
         CP '#'
         JR NZ,_expo
-        INC B
+        INC D
         JR _after
 _expo:
         CP 5Bh                  ; four up-arrows: E notation, not counted
@@ -142,19 +139,18 @@ _done:
         LD (U_FPTR),HL
         LD A,C
         LD (U_FLAGS),A
-        LD A,E
-        LD (U_WIDTH),A
+        LD (U_WIDTH),DE         ; and U_AFTER after it
         LD A,B
-        LD (U_AFTER),A
-        LD A,D
         LD (U_BEFORE),A
         RET
+_take2:                         ; two more characters of the field
+        CALL _take
 _take:                          ; one more character of the field
         INC E
         INC HL
         PUSH DE
         LD DE,(U_FEND)
-        CALL B_CPHLDE
+        RST 18h
         POP DE
         LD A,0
         RET Z
