@@ -20,9 +20,8 @@ SCOLD:
         XOR A
         OUT (0FFh),A            ; motor off, 64 columns (shadow is 0)
 _ask:
-        CALL 01C9h
         LD HL,SMEMMSG
-        CALL SPRINT
+        CALL SCLSPRINT
         LD HL,INBUF
         LD B,5
         CALL 0040h
@@ -48,7 +47,6 @@ _all:
         POP HL
 _top:
         LD (MEMTOP),HL
-        CALL 01C9h
         LD HL,SBANNER
-        CALL SPRINT
+        CALL SCLSPRINT
         JP B_COLD

@@ -40,36 +40,40 @@ _jump:
         EX DE,HL
         JP (HL)
 
-; Power-up helpers, here to fill the room up to TAPADR.
-; HL = the last byte of contiguous RAM above the communication region:
-; one byte per 256 is tested, since RAM comes in whole 4 KB blocks.
-SMEMTEST:
-        LD HL,4300h
-_page:
+; The number reader SYSTEM and MEMORY SIZE? share, in the room up to TAPADR.
+; Decimal number at HL up to the 0Dh that ends the line -> DE. CY on a
+; character that is not a digit or a value above 65535 (HL, DE then
+; undefined). HL ends on the 0Dh. BC changes.
+SDECIN:
+        LD DE,0
+_digit:
         LD A,(HL)
-        LD C,A
-        CPL
-        LD (HL),A
-        CP (HL)
-        LD (HL),C
-        JR NZ,_end
-        INC H
-        JR NZ,_page             ; a full 64 KB wraps to 0000h
-_end:
-        DEC HL
-        RET
-
-; Print the text at HL (00h-terminated) through the video DCB.
-SPRINT:
-        LD A,(HL)
-        OR A
+        CP 0Dh
         RET Z
-        CALL 0033h
+        SUB '0'
+        RET C
+        CP 10
+        CCF
+        RET C
         INC HL
-        JR SPRINT
+        EX DE,HL                ; HL = the value so far, times ten
+        LD B,H
+        LD C,L
+        ADD HL,HL
+        RET C
+        ADD HL,HL
+        RET C
+        ADD HL,BC
+        RET C
+        ADD HL,HL
+        RET C
+        LD C,A                  ; plus the digit
+        LD B,0
+        ADD HL,BC
+        RET C
+        EX DE,HL
+        JR _digit
 
-SMEMMSG:
-        DB "MEMORY SIZE? ",0
         IF $ > 0314h
         .ERROR SYSTEM code overlaps TAPADR at 0314h
         ENDIF
@@ -96,8 +100,8 @@ _sync:
         CP SSYSTAPE
         JR NZ,_sync
         LD HL,SYSBUF
-        LD B,6
-        LD C,0                  ; differences from the wanted name
+        LD BC,0600h             ; B = 6 characters, C = differences from the
+                                ; wanted name
 _name:
         CALL SCSIN
         CP (HL)
@@ -149,42 +153,38 @@ _byte:
 SSYSMSG:
         DB "*? ",0
 
-; More power-up code in the room before the keyboard driver.
-; Decimal number at HL up to the 0Dh that ends the line -> DE. CY on a
-; character that is not a digit or a value above 65535. HL ends on the 0Dh.
-SDECIN:
-        LD DE,0
-_digit:
+; Power-up helpers, in the room before the keyboard driver.
+; HL = the last byte of contiguous RAM above the communication region:
+; one byte per 256 is tested, since RAM comes in whole 4 KB blocks.
+SMEMTEST:
+        LD HL,4300h
+_page:
         LD A,(HL)
-        CP 0Dh
-        RET Z
-        SUB '0'
-        RET C
-        CP 10
-        CCF
-        RET C
-        INC HL
-        PUSH HL
-        LD H,D
-        LD L,E
-        ADD HL,HL
-        JR C,_over
-        ADD HL,HL
-        JR C,_over
-        ADD HL,DE
-        JR C,_over
-        ADD HL,HL
-        JR C,_over
-        LD E,A
-        LD D,0
-        ADD HL,DE
-        JR C,_over
-        EX DE,HL
-        POP HL
-        JR _digit
-_over:
-        POP HL
+        LD C,A
+        CPL
+        LD (HL),A
+        CP (HL)
+        LD (HL),C
+        JR NZ,_end
+        INC H
+        JR NZ,_page             ; a full 64 KB wraps to 0000h
+_end:
+        DEC HL
         RET
 
+; Clear the screen, then print the text at HL (00h-terminated) through
+; the video DCB; SPRINT only prints.
+SCLSPRINT:
+        CALL 01C9h
+SPRINT:
+        LD A,(HL)
+        OR A
+        RET Z
+        CALL 0033h
+        INC HL
+        JR SPRINT
+
+SMEMMSG:
+        DB "MEMORY SIZE? ",0
 SBANNER:
         DB "KELVANE FREE ROM - LEVEL II COMPATIBLE BASIC",0Dh,0
