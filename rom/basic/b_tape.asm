@@ -135,23 +135,18 @@ _text:
         JR NZ,_text
         JR _line
 
-; One byte from tape, handled per B_TAPEMODE; A = the byte.
+; One byte from tape, handled per B_TAPEMODE; A = the byte. DE changes.
 B_TAPEBYTE:
         CALL B_TAPEIN
         LD B,A
         LD A,(B_TAPEMODE)
         OR A
         JR NZ,_notload
-        PUSH HL
-        PUSH DE
-        LD DE,100
-        ADD HL,DE
-        EX DE,HL
-        LD HL,0
+        EX DE,HL                ; full unless the byte stays 104 below SP
+        LD HL,-104
         ADD HL,SP
         RST 18h                 ; compare HL with DE
-        POP DE
-        POP HL
+        EX DE,HL
         JR C,_full
         LD (HL),B
         JR _next

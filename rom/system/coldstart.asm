@@ -3,14 +3,15 @@
 SCOLD:
         IM 1
         LD SP,SSTACKTOP
-        LD HL,RAMSTART          ; clear 4000h-42E8h
-        LD DE,RAMSTART+1
-        LD BC,PROGZERO-RAMSTART
-        LD (HL),0
-        LDIR
         LD HL,SINITRAM          ; vectors, DCBs, DOS exits
         LD DE,RAMSTART
         LD BC,SINITEND-SINITRAM
+        LDIR
+        LD H,D                  ; clear the rest, 42E8h included
+        LD L,E
+        INC DE
+        LD (HL),B               ; (B = 0)
+        LD BC,PROGZERO-RAMSTART-(SINITEND-SINITRAM)
         LDIR
         LD HL,DOSEXITS          ; DOS exits (41E2h among them): RET
         LD DE,DOSEXITS+1
