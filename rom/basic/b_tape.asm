@@ -75,11 +75,11 @@ _head:
 _take:
         LD A,(B_TAPEMODE)
         OR A
+        PUSH AF
         CALL Z,B_SCRATCH        ; a load replaces the program
         CALL B_TAPEPROG
         CALL 01F8h
-        LD A,(B_TAPEMODE)
-        OR A
+        POP AF
         JR NZ,_verify
         LD (B_VARTAB),HL
         CALL B_RELINK
@@ -142,8 +142,8 @@ B_TAPEBYTE:
         LD A,(B_TAPEMODE)
         OR A
         JR NZ,_notload
-        EX DE,HL                ; full unless the byte stays 104 below SP
-        LD HL,-104
+        EX DE,HL                ; full unless the byte stays 102 below SP
+        LD HL,-102              ; (CLOAD keeps the mode on the stack: 2 more)
         ADD HL,SP
         RST 18h                 ; compare HL with DE
         EX DE,HL

@@ -12,14 +12,14 @@ B_USING:
         DB ';'
         PUSH HL
         LD HL,(B_FAC)
-        LD C,(HL)
+        LD C,(HL)               ; length
         INC HL
-        LD E,(HL)
+        LD A,(HL)
         INC HL
-        LD D,(HL)
-        LD (U_FSTART),DE
-        LD (U_FPTR),DE
-        EX DE,HL
+        LD H,(HL)
+        LD L,A                  ; text
+        LD (U_FSTART),HL
+        LD (U_FPTR),HL
         LD B,0
         ADD HL,BC
         LD (U_FEND),HL
