@@ -56,7 +56,8 @@ _lastlit:                       ; a separator at the end: no new line
 _end:
         CALL _lastlit
         JP B_CRLF
-; Print the format's text up to its next field: NZ there, Z at its end.
+; Print the format's text up to its next field: NZ there (HL and U_FPTR on
+; it), Z at its end.
 _literal:
         LD HL,(U_FPTR)
 _char:
@@ -74,9 +75,9 @@ _found:
         OR 1
         RET
 
-; Read the field at U_FPTR into U_FLAGS, U_WIDTH, U_AFTER.
+; Read the field at HL (where _literal stopped) into U_FLAGS, U_WIDTH,
+; U_AFTER, U_BEFORE; U_FPTR ends after it.
 U_FIELD:
-        LD HL,(U_FPTR)
         LD BC,0                 ; B = # before the point, C = flags
         LD DE,0FF00h            ; D = digits after the point (none), E = width
         LD A,(HL)
