@@ -95,81 +95,9 @@ _verify:
         CALL B_PRTSZ
         JP B_READY
 
-; String expression -> its first character in B_TAPENAME; Z if it is empty.
-B_GETNAME:
-        CALL B_EVAL
-        CALL B_CHKSTR
-        PUSH HL
-        LD HL,(B_FAC)
-        LD A,(HL)
-        OR A
-        JR Z,_empty
-        INC HL
-        LD A,(HL)
-        INC HL
-        LD H,(HL)
-        LD L,A
-        LD A,(HL)
-        LD (B_TAPENAME),A
-_empty:
-        POP HL
-        RET
-
-; One program from tape, line by line up to the zero link, loaded at
-; B_TXTTAB, compared with memory or skipped (B_TAPEMODE 0/1/2).
-; HL ends past the zero link (load and compare).
-B_TAPEPROG:
-        LD HL,(B_TXTTAB)
-_line:
-        CALL B_TAPEBYTE
-        LD C,A
-        CALL B_TAPEBYTE
-        OR C
-        RET Z
-        CALL 022Ch              ; blink the tape asterisk (keeps registers)
-        CALL B_TAPEBYTE
-        CALL B_TAPEBYTE
-_text:
-        CALL B_TAPEBYTE
-        OR A
-        JR NZ,_text
-        JR _line
-
-; One byte from tape, handled per B_TAPEMODE; A = the byte. DE changes.
-B_TAPEBYTE:
-        CALL B_TAPEIN
-        LD B,A
-        LD A,(B_TAPEMODE)
-        OR A
-        JR NZ,_notload
-        EX DE,HL                ; full unless the byte stays 102 below SP
-        LD HL,-102              ; (CLOAD keeps the mode on the stack: 2 more)
-        ADD HL,SP
-        RST 18h                 ; compare HL with DE
-        EX DE,HL
-        JR C,_full
-        LD (HL),B
-        JR _next
-_full:
-        CALL B_SCRATCH          ; no half-loaded program is left behind
-        JP B_OMERR
-_notload:
-        DEC A
-        JR NZ,_done             ; skipping
-        LD A,(HL)
-        CP B
-        JR Z,_next
-        LD A,1
-        LD (B_TAPEBAD),A
-_next:
-        INC HL
-_done:
-        LD A,B
-        RET
-
 ; The cassette byte routines change only A.
 B_TAPEIN    EQU 0235h
 B_TAPEOUT   EQU 0264h
 
-B_MSGBAD:
-        DB "BAD",0Dh,0
+; B_GETNAME, B_TAPEPROG, B_TAPEBYTE and B_MSGBAD fill spare room in the
+; system core (cassette.asm, printer.asm, system.asm).
