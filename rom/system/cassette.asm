@@ -1,7 +1,8 @@
 ; 01C9h-03E2h: clear screen, the cassette routines at their published
 ; addresses, and the SYSTEM command. Cassette bytes travel through port 9Fh
 ; (the emulator turns that port into a host file); the motor bit of port FFh
-; starts and ends a file.
+; starts and ends a file. The room between the fixed addresses holds
+; power-up helpers and some of BASIC's CLOAD code.
 
 ; 01C9h: clear the screen, cursor home, 64 characters per line. Only A changes.
 SCLS:
