@@ -33,17 +33,15 @@ _byte:
 ; CLOAD ["name"] loads the next program (with that name); CLOAD? ["name"]
 ; compares it with the program in memory and says BAD if they differ.
 B_CLOAD:
-        LD C,0
+        LD BC,0
         CP TK_PRINT             ; "?" was stored as PRINT
         JR NZ,_mode
         INC C
         RST 10h                 ; next character
 _mode:
-        LD A,C
-        LD (B_TAPEMODE),A
+        LD (B_TAPEMODE),BC      ; the mode, and no name (B_TAPENAME next)
         XOR A
         LD (B_TAPEBAD),A
-        LD (B_TAPENAME),A
         CALL B_CHRGOT
         CALL NZ,B_GETNAME
         LD (B_TMPTXT),HL
@@ -64,13 +62,12 @@ _head:
         JR Z,_take
         CP C
         JR Z,_take
-        LD HL,B_TAPEMODE        ; another program: read past it
-        LD A,(HL)
-        PUSH AF
-        LD (HL),2
+        LD HL,B_TAPEMODE        ; another program: read past it (mode 2 or 3
+        SET 1,(HL)              ; skips)
+        PUSH HL
         CALL B_TAPEPROG
-        POP AF
-        LD (B_TAPEMODE),A
+        POP HL
+        RES 1,(HL)
         JR _search
 _take:
         LD A,(B_TAPEMODE)
