@@ -92,9 +92,8 @@ _fill:
         CALL _take2
         CP '$'
         JR NZ,_digits
-        SET 1,C
-        CALL _take
-        JR _digits
+        DEC HL                  ; **$: back one, so that the $ path below
+        DEC E                   ; takes "*$" as its "$$"
 _dollar:
         CP '$'
         JR NZ,_digits
