@@ -77,19 +77,20 @@ _take:
         CALL B_TAPEPROG
         CALL 01F8h
         POP AF
-        JR NZ,_verify
-        LD (B_VARTAB),HL
-        CALL B_RELINK
-        CALL B_CLEARVARS
-        JP B_READY
-_verify:
-        LD HL,(B_TMPTXT)
+        JR Z,_loaded
+        LD HL,(B_TMPTXT)        ; CLOAD?: on with the statement if all matched
         LD A,(B_TAPEBAD)
         OR A
         JP Z,B_CHRGOT
         CALL B_CRIFNEEDED
         LD HL,B_MSGBAD
         CALL B_PRTSZ
+        JR _ready
+_loaded:
+        LD (B_VARTAB),HL
+        CALL B_RELINK
+        CALL B_CLEARVARS
+_ready:
         JP B_READY
 
 ; The cassette byte routines change only A.
