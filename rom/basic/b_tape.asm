@@ -33,17 +33,15 @@ _byte:
 ; CLOAD ["name"] loads the next program (with that name); CLOAD? ["name"]
 ; compares it with the program in memory and says BAD if they differ.
 B_CLOAD:
-        LD C,0
+        LD BC,0
         CP TK_PRINT             ; "?" was stored as PRINT
         JR NZ,_mode
         INC C
         RST 10h                 ; next character
 _mode:
-        LD A,C
-        LD (B_TAPEMODE),A
+        LD (B_TAPEMODE),BC      ; the mode, and no name (B_TAPENAME next)
         XOR A
         LD (B_TAPEBAD),A
-        LD (B_TAPENAME),A
         CALL B_CHRGOT
         CALL NZ,B_GETNAME
         LD (B_TMPTXT),HL
@@ -64,107 +62,40 @@ _head:
         JR Z,_take
         CP C
         JR Z,_take
-        LD HL,B_TAPEMODE        ; another program: read past it
-        LD A,(HL)
-        PUSH AF
-        LD (HL),2
+        LD HL,B_TAPEMODE        ; another program: read past it (mode 2 or 3
+        SET 1,(HL)              ; skips)
+        PUSH HL
         CALL B_TAPEPROG
-        POP AF
-        LD (B_TAPEMODE),A
+        POP HL
+        RES 1,(HL)
         JR _search
 _take:
         LD A,(B_TAPEMODE)
         OR A
+        PUSH AF
         CALL Z,B_SCRATCH        ; a load replaces the program
         CALL B_TAPEPROG
         CALL 01F8h
-        LD A,(B_TAPEMODE)
-        OR A
-        JR NZ,_verify
-        LD (B_VARTAB),HL
-        CALL B_RELINK
-        CALL B_CLEARVARS
-        JP B_READY
-_verify:
-        LD HL,(B_TMPTXT)
+        POP AF
+        JR Z,_loaded
+        LD HL,(B_TMPTXT)        ; CLOAD?: on with the statement if all matched
         LD A,(B_TAPEBAD)
         OR A
         JP Z,B_CHRGOT
         CALL B_CRIFNEEDED
         LD HL,B_MSGBAD
         CALL B_PRTSZ
+        JR _ready
+_loaded:
+        LD (B_VARTAB),HL
+        CALL B_RELINK
+        CALL B_CLEARVARS
+_ready:
         JP B_READY
-
-; String expression -> its first character in B_TAPENAME; Z if it is empty.
-B_GETNAME:
-        CALL B_EVAL
-        CALL B_CHKSTR
-        PUSH HL
-        CALL B_FRESTR
-        LD A,C
-        OR A
-        JR Z,_empty
-        LD A,(DE)
-        LD (B_TAPENAME),A
-_empty:
-        POP HL
-        RET
-
-; One program from tape, line by line up to the zero link, loaded at
-; B_TXTTAB, compared with memory or skipped (B_TAPEMODE 0/1/2).
-; HL ends past the zero link (load and compare).
-B_TAPEPROG:
-        LD HL,(B_TXTTAB)
-_line:
-        CALL B_TAPEBYTE
-        LD C,A
-        CALL B_TAPEBYTE
-        OR C
-        RET Z
-        CALL 022Ch              ; blink the tape asterisk (keeps registers)
-        CALL B_TAPEBYTE
-        CALL B_TAPEBYTE
-_text:
-        CALL B_TAPEBYTE
-        OR A
-        JR NZ,_text
-        JR _line
-
-; One byte from tape, handled per B_TAPEMODE; A = the byte. DE changes.
-B_TAPEBYTE:
-        CALL B_TAPEIN
-        LD B,A
-        LD A,(B_TAPEMODE)
-        OR A
-        JR NZ,_notload
-        EX DE,HL                ; full unless the byte stays 104 below SP
-        LD HL,-104
-        ADD HL,SP
-        RST 18h                 ; compare HL with DE
-        EX DE,HL
-        JR C,_full
-        LD (HL),B
-        JR _next
-_full:
-        CALL B_SCRATCH          ; no half-loaded program is left behind
-        JP B_OMERR
-_notload:
-        DEC A
-        JR NZ,_done             ; skipping
-        LD A,(HL)
-        CP B
-        JR Z,_next
-        LD A,1
-        LD (B_TAPEBAD),A
-_next:
-        INC HL
-_done:
-        LD A,B
-        RET
 
 ; The cassette byte routines change only A.
 B_TAPEIN    EQU 0235h
 B_TAPEOUT   EQU 0264h
 
-B_MSGBAD:
-        DB "BAD",0Dh,0
+; B_GETNAME, B_TAPEPROG, B_TAPEBYTE and B_MSGBAD fill spare room in the
+; system core (cassette.asm, printer.asm, system.asm).

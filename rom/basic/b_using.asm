@@ -11,11 +11,10 @@ B_USING:
         CALL B_SYNCHK
         DB ';'
         PUSH HL
-        CALL B_FRESTR
-        LD (U_FSTART),DE
-        LD (U_FPTR),DE
+        CALL B_FRESTR           ; C bytes at DE, B = 0
         EX DE,HL
-        LD B,0
+        LD (U_FSTART),HL
+        LD (U_FPTR),HL
         ADD HL,BC
         LD (U_FEND),HL
         POP HL
@@ -28,7 +27,6 @@ _value:
         CALL _literal
         JP Z,B_FCERR            ; a format without a field
 _field:
-        LD HL,(U_FPTR)
         LD A,(HL)
         LD C,1
         CP '!'
@@ -91,7 +89,8 @@ _lastlit:                       ; a separator at the end: no new line
 _end:
         CALL _lastlit
         JP B_CRLF
-; Print the format's text up to its next field: NZ there, Z at its end.
+; Print the format's text up to its next field: NZ there (HL and U_FPTR on
+; it), Z at its end.
 _literal:
         LD HL,(U_FPTR)
 _char:
@@ -109,9 +108,9 @@ _found:
         OR 1
         RET
 
-; Read the field at U_FPTR into U_FLAGS, U_WIDTH, U_AFTER.
+; Read the field at HL (where _literal stopped) into U_FLAGS, U_WIDTH,
+; U_AFTER, U_BEFORE; U_FPTR ends after it.
 U_FIELD:
-        LD HL,(U_FPTR)
         LD BC,0                 ; B = # before the point, C = flags
         LD DE,0FF00h            ; D = digits after the point (none), E = width
         LD A,(HL)
@@ -126,9 +125,8 @@ _fill:
         CALL _take2
         CP '$'
         JR NZ,_digits
-        SET 1,C
-        CALL _take
-        JR _digits
+        DEC HL                  ; **$: back one, so that the $ path below
+        DEC E                   ; takes "*$" as its "$$"
 _dollar:
         CP '$'
         JR NZ,_digits

@@ -1,31 +1,25 @@
 ; PRINT USING: where a field starts.
 
-; Z if a field starts at HL: #, .#, +#, +., +$$, +**, $$, **.
+; Z if a field starts at HL: #, .#, $$, **, or + before #, ., $ or *.
 U_ISFIELD:
         LD A,(HL)
-        CP '#'
-        RET Z
         INC HL
-        LD C,(HL)
+        LD C,(HL)               ; C = the character after it
         DEC HL
         CP '+'
-        JR NZ,_point
-        LD A,C
+        JR NZ,_plain
+        LD A,C                  ; + and then any character a field starts with
         CP '.'
         RET Z
+_plain:
         CP '#'
         RET Z
-        CP '$'
-        RET Z
-        CP '*'
-        RET
-_point:
         CP '.'
         JR NZ,_pair
         LD A,C
         CP '#'
         RET
-_pair:
+_pair:                          ; $$ or ** (after +, one $ or * will do)
         CP '!'                  ; a string's first character
         RET Z
         CP '%'                  ; % blanks %: a string field
@@ -47,4 +41,3 @@ _money:
 _same:
         CP C
         RET
-

@@ -112,10 +112,8 @@ _nopt:
         INC A
         CP H
         JR NC,_nx
-        LD A,L
-        DEC L
-        OR A
-        JR NZ,_nx
+        DEC L                   ; L runs 2, 1, 0: a comma when it passes 0
+        JP P,_nx
         LD L,2
         LD A,(U_FLAGS)
         AND 16

@@ -1,7 +1,8 @@
 ; 01C9h-03E2h: clear screen, the cassette routines at their published
 ; addresses, and the SYSTEM command. Cassette bytes travel through port 9Fh
 ; (the emulator turns that port into a host file); the motor bit of port FFh
-; starts and ends a file.
+; starts and ends a file. The room between the fixed addresses holds
+; power-up helpers and some of BASIC's CLOAD code.
 
 ; 01C9h: clear the screen, cursor home, 64 characters per line. Only A changes.
 SCLS:
@@ -18,6 +19,10 @@ SPORTOUT:                       ; write port FFh and its shadow
         LD (PORTFF),A
         OUT (0FFh),A
         RET
+
+; Power-up prompt, in the room before 01F8h.
+SMEMMSG:
+        DB "MEMORY SIZE? ",0
         IF $ > 01F8h
         .ERROR CLS overlaps 01F8h
         ENDIF
@@ -47,6 +52,25 @@ SCSON:
         LD A,(PORTFF)
         OR SPORTMOTOR
         JR SPORTOUT
+
+; Power-up: the RAM size, in the room before 022Ch.
+; HL = the last byte of contiguous RAM above the communication region:
+; one byte per 256 is tested, since RAM comes in whole 4 KB blocks.
+SMEMTEST:
+        LD HL,4300h
+_page:
+        LD A,(HL)
+        LD C,A
+        CPL
+        LD (HL),A
+        CP (HL)
+        LD (HL),C
+        JR NZ,_end
+        INC H
+        JR NZ,_page             ; a full 64 KB wraps to 0000h
+_end:
+        DEC HL
+        RET
         IF $ > 022Ch
         .ERROR CSON overlaps 022Ch
         ENDIF
@@ -68,6 +92,22 @@ SCSTARX:
         XOR '*' XOR ' '         ; they differ in one bit
         LD (SSTAR2),A
         POP AF
+        RET
+
+; BASIC's CSAVE/CLOAD name, in the room before 0264h.
+; String expression -> its first character in B_TAPENAME; Z if it is empty.
+B_GETNAME:
+        CALL B_EVAL
+        CALL B_CHKSTR
+        PUSH HL
+        CALL B_FRESTR
+        LD A,C
+        OR A
+        JR Z,_empty
+        LD A,(DE)
+        LD (B_TAPENAME),A
+_empty:
+        POP HL
         RET
 
         IF $ > 0264h
@@ -94,6 +134,18 @@ _zero:
         POP BC
         POP AF
         RET
+
+; Clear the screen, then print the text at HL (00h-terminated) through
+; the video DCB; SPRINT only prints.
+SCLSPRINT:
+        CALL 01C9h
+SPRINT:
+        LD A,(HL)
+        OR A
+        RET Z
+        CALL 0033h
+        INC HL
+        JR SPRINT
         IF $ > 0287h
         .ERROR 0264h code overlaps 0287h
         ENDIF

@@ -1,4 +1,6 @@
 ; Power-up: the RAM communication region, MEMORY SIZE?, the banner, then BASIC.
+; Its helpers and texts (SINITRAM, SMEMTEST, SPRINT, SDECIN, SMEMMSG,
+; SBANNER) sit in spare room between the system core's fixed addresses.
 
 SCOLD:
         IM 1

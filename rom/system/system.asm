@@ -153,38 +153,39 @@ _byte:
 SSYSMSG:
         DB "*? ",0
 
-; Power-up helpers, in the room before the keyboard driver.
-; HL = the last byte of contiguous RAM above the communication region:
-; one byte per 256 is tested, since RAM comes in whole 4 KB blocks.
-SMEMTEST:
-        LD HL,4300h
-_page:
-        LD A,(HL)
-        LD C,A
-        CPL
-        LD (HL),A
-        CP (HL)
-        LD (HL),C
-        JR NZ,_end
-        INC H
-        JR NZ,_page             ; a full 64 KB wraps to 0000h
-_end:
-        DEC HL
-        RET
-
-; Clear the screen, then print the text at HL (00h-terminated) through
-; the video DCB; SPRINT only prints.
-SCLSPRINT:
-        CALL 01C9h
-SPRINT:
-        LD A,(HL)
-        OR A
-        RET Z
-        CALL 0033h
-        INC HL
-        JR SPRINT
-
-SMEMMSG:
-        DB "MEMORY SIZE? ",0
+; Power-up text and BASIC's CLOAD byte handler, in the room before the
+; keyboard driver.
 SBANNER:
         DB "KELVANE FREE ROM - LEVEL II COMPATIBLE BASIC",0Dh,0
+
+; One byte from tape, handled per B_TAPEMODE; A = the byte. DE changes.
+B_TAPEBYTE:
+        CALL B_TAPEIN
+        LD B,A
+        LD A,(B_TAPEMODE)
+        OR A
+        JR NZ,_notload
+        EX DE,HL                ; full unless the byte stays 102 below SP
+        LD HL,-102              ; (CLOAD keeps the mode on the stack: 2 more)
+        ADD HL,SP
+        RST 18h                 ; compare HL with DE
+        EX DE,HL
+        JR C,_full
+        LD (HL),B
+        JR _next
+_full:
+        CALL B_SCRATCH          ; no half-loaded program is left behind
+        JP B_OMERR
+_notload:
+        DEC A
+        JR NZ,_done             ; skipping
+        LD A,(HL)
+        CP B
+        JR Z,_next
+        LD A,1
+        LD (B_TAPEBAD),A
+_next:
+        INC HL
+_done:
+        LD A,B
+        RET

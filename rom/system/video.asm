@@ -148,7 +148,7 @@ _newline:
 _down:
         LD DE,64
         ADD HL,DE
-        JP _bottom
+        JR _bottom
 _up:
         LD DE,-64
         ADD HL,DE
