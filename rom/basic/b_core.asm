@@ -37,6 +37,8 @@ B_CPHLDE        EQU SRST18
 
 ; ---------------------------------------------------------------- output
 ; All console output goes through 0033h, so user hooks in the video DCB work.
+B_OUTSP:
+        LD A,' '
 B_OUTCH:
         PUSH AF
         PUSH BC
@@ -90,12 +92,17 @@ B_PRTSZ:
         CALL B_OUTCH
         JR B_PRTSZ
 
+; Print the 00h-terminated text that follows the CALL; HL is kept.
+B_PRTINL:
+        EX (SP),HL
+        CALL B_PRTSZ
+        EX (SP),HL
+        RET
+
 ; Print HL as an unsigned decimal number.
 B_PRTUNS:
         LD DE,B_NUMBUF
         CALL B_UTOA
-        XOR A
-        LD (DE),A
         LD HL,B_NUMBUF
         JR B_PRTSZ
 
@@ -106,10 +113,8 @@ B_PRTINLIN:
         AND L
         INC A
         RET Z
-        PUSH HL
-        LD HL,B_MSGIN
-        CALL B_PRTSZ
-        POP HL
+        CALL B_PRTINL
+        DB " IN ",0
         JR B_PRTUNS
 
 ; BREAK key state through 028Dh: NZ while BREAK is down. Before that,
@@ -133,39 +138,41 @@ _held:
         JP 028Dh
 
 ; ---------------------------------------------------------------- errors
+; Each entry loads E and skips the following entries' LD E,n: the 01h
+; makes them the operand of a harmless LD BC,nn.
 B_NFERR:
         LD E,1
-        JR B_ERROR
+        DB 01h
 B_SNERR:
         LD E,2
-        JR B_ERROR
+        DB 01h
 B_RGERR:
         LD E,3
-        JR B_ERROR
+        DB 01h
 B_FCERR:
         LD E,5
-        JR B_ERROR
+        DB 01h
 B_OVERR:
         LD E,6
-        JR B_ERROR
+        DB 01h
 B_OMERR:
         LD E,7
-        JR B_ERROR
+        DB 01h
 B_ULERR:
         LD E,8
-        JR B_ERROR
+        DB 01h
 B_DZERR:
         LD E,11
-        JR B_ERROR
+        DB 01h
 B_IDERR:
         LD E,12
-        JR B_ERROR
+        DB 01h
 B_TMERR:
         LD E,13
-        JR B_ERROR
+        DB 01h
 B_CNERR:
         LD E,17
-        JR B_ERROR
+        DB 01h
 B_L3ERR:
         LD E,23
 
@@ -186,14 +193,13 @@ B_ERROR:
         CALL B_TRAP             ; back only when no ON ERROR GOTO takes it
         XOR A
         LD (B_ERRFLG),A
-        LD A,(B_ERRCODE)
-        LD HL,0
+        LD H,A
+        LD L,A
         LD (B_CONTPTR),HL
-        PUSH AF
         CALL B_CRIFNEEDED
         LD A,'?'
         CALL B_OUTCH
-        POP AF
+        LD A,(B_ERRCODE)
         CP 23*2
         JR C,_known
         LD A,38                 ; ?UE (20) for a code without a name
@@ -207,8 +213,10 @@ _known:
         INC HL
         LD A,(HL)
         CALL B_OUTCH
-        LD HL,B_MSGERR
-        CALL B_PRTSZ
+        CALL B_PRTINL
+        DB " ERROR",0
+; The end of an error or BREAK message: " IN nnnnn", new line, READY.
+B_ENDMSG:
         CALL B_PRTINLIN
         CALL B_CRLF
         JR B_READY
@@ -238,11 +246,9 @@ B_REENTRY:
         LD HL,0
         LD (B_CONTPTR),HL
 B_READY:
-        LD HL,0FFFFh
-        LD (B_CURLIN),HL
         CALL B_CRIFNEEDED
-        LD HL,B_MSGREADY
-        CALL B_PRTSZ
+        CALL B_PRTINL
+        DB "READY",0Dh,0
 ; The command loop: ">" prompt, a typed line, then store it or run it.
 B_MAIN:
         CALL B_STKRESTORE
@@ -267,14 +273,14 @@ B_MAIN:
 B_INLINE:
         LD HL,B_BUF
         LD B,B_BUFLEN
-        CALL 0040h
+        CALL 0040h              ; HL back on B_BUF
         PUSH AF
-        LD HL,B_BUF
+        PUSH HL
         LD C,B
         LD B,0
         ADD HL,BC
-        LD (HL),0
-        LD HL,B_BUF
+        LD (HL),B
+        POP HL
         POP AF
         RET
 
@@ -282,8 +288,7 @@ B_INLINE:
 B_QINPUT:
         LD A,'?'
         CALL B_OUTCH
-        LD A,' '
-        CALL B_OUTCH
+        CALL B_OUTSP
         CALL B_INLINE
         DEC HL
         RET
@@ -303,11 +308,16 @@ _set:
         PUSH BC
         RET
 
-; Empty stack: no FOR or GOSUB entries.
+; Forget the variables and every FOR/GOSUB entry; HL kept.
+B_FRESH:
+        CALL B_CLEARVARS
+; Empty stack: no FOR or GOSUB entries. HL kept.
 B_STKINI:
         POP BC
-        LD HL,(B_STRSPC)
+        LD DE,(B_STRSPC)
+        EX DE,HL
         LD SP,HL
+        EX DE,HL
         PUSH BC
         RET
 
@@ -337,17 +347,15 @@ B_CHKMEM:
 ; below the stack pointer.
 B_CHKROOM:
         ADD HL,DE
-        JR C,_om
+        JP C,B_OMERR
         EX DE,HL
         LD HL,0
         ADD HL,SP
         CALL B_CPHLDE
-        JR C,_om
+        JP C,B_OMERR
         POP DE
         POP HL
         RET
-_om:
-        JP B_OMERR
 
 ; ------------------------------------------------------- program storage
 ; NEW: empty program, no variables, nothing to continue.
@@ -362,9 +370,7 @@ B_SCRATCH:
         LD (HL),A
         INC HL
         LD (B_VARTAB),HL
-        LD HL,0
-        LD (B_CONTPTR),HL
-; Forget all variables (program kept). HL is kept.
+; Forget all variables (program kept), nothing to continue. HL is kept.
 B_CLEARVARS:
         PUSH HL
         LD HL,(B_VARTAB)
@@ -376,6 +382,7 @@ B_CLEARVARS:
         LD (B_TMPPTR),HL
         LD HL,0
         LD (B_ONERRLN),HL
+        LD (B_CONTPTR),HL
         LD A,L
         LD (B_ERRFLG),A
         CALL B_RESTORE
@@ -458,8 +465,6 @@ B_LINESTORE:
         CALL B_CRUNCH
         LD (B_LINTXT),HL
         LD (B_LINLEN),BC
-        LD HL,0
-        LD (B_CONTPTR),HL
         LD DE,(B_LINNUM)
         CALL B_FNDLIN
         JR NC,_insert
@@ -505,19 +510,7 @@ _insert:
         EX DE,HL                ; HL = old end, DE = new end
         POP BC
         PUSH BC
-        PUSH HL
-        OR A
-        SBC HL,BC               ; bytes to move
-        LD B,H
-        LD C,L
-        POP HL
-        DEC HL
-        DEC DE
-        LD A,B
-        OR C
-        JR Z,_nomove
-        LDDR
-_nomove:
+        CALL B_MOVEUP
         POP HL                  ; the new line's address
         LD (HL),1               ; non-zero link until B_RELINK
         INC HL
@@ -536,6 +529,23 @@ _done:
         CALL B_RELINK
         CALL B_CLEARVARS
         JP B_MAIN
+
+; Move the bytes from BC up to HL (exclusive) so that they end at DE
+; (exclusive); nothing to move when BC = HL.
+B_MOVEUP:
+        PUSH HL
+        OR A
+        SBC HL,BC
+        LD B,H
+        LD C,L
+        POP HL
+        DEC HL
+        DEC DE
+        LD A,B
+        OR C
+        RET Z
+        LDDR
+        RET
 
 ; Parse a line number at HL (0-65529) -> DE; HL on the next character.
 B_LINGET:
@@ -609,8 +619,7 @@ B_EXECSTMT:
         CP B_LASTSTMT+1
         JP NC,B_SNERR
         PUSH HL
-        SUB 80h
-        ADD A,A
+        ADD A,A                 ; (token - 80h) * 2: the 80h drops out
         LD E,A
         LD D,0
         LD HL,B_STMTTAB
@@ -630,8 +639,8 @@ B_BREAKKEY:
         LD A,1
         CALL B_BRKHOOK
         POP HL
-        CP 1
-        JP NZ,B_NEWSTT2
+        DEC A
+        JR NZ,B_NEWSTT2
         LD HL,(B_SAVTXT)
 _wait:
         CALL B_BRKTEST          ; let go of BREAK so the prompt does not see it
@@ -640,11 +649,9 @@ _wait:
 B_STOPAT:
         CALL B_KEEPCONT
         CALL B_CRIFNEEDED
-        LD HL,B_MSGBREAK
-        CALL B_PRTSZ
-        CALL B_PRTINLIN
-        CALL B_CRLF
-        JP B_READY
+        CALL B_PRTINL
+        DB "BREAK",0
+        JP B_ENDMSG
 
 ; What CONT needs: the text at HL, the caller's stack and the line. A
 ; direct-mode line leaves nothing to continue: the buffer is retyped.
@@ -670,14 +677,6 @@ B_ENDPRG:
         LD (B_CONTPTR),HL
         JP B_READY
 
-B_MSGREADY:
-        DB "READY",0Dh,0
-B_MSGERR:
-        DB " ERROR",0
-B_MSGIN:
-        DB " IN ",0
-B_MSGBREAK:
-        DB "BREAK",0
 B_ERRTAB:
         DB "NFSNRGODFCOVOMULBSDD/0IDTMOSLSSTCNNRRWUEMOFDL3"
 
@@ -685,9 +684,7 @@ B_ERRTAB:
 B_RUNPRG:
         LD HL,(B_STRSPC)
         LD SP,HL
-        CALL B_CLEARVARS
-        LD HL,0
-        LD (B_CONTPTR),HL
+        CALL B_FRESH
         LD HL,B_NEWSTT
         PUSH HL
         LD BC,(B_TXTTAB)

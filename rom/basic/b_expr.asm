@@ -290,12 +290,18 @@ B_OPERAND:
         JR Z,_plus
         CP TK_NOT
         JP NZ,B_PRIMARY
-        CALL B_CHRGET           ; NOT takes everything down to the relations
-        LD B,3
+        LD B,3                  ; NOT takes everything down to the relations
+        JR _unary
+_neg:
+        LD B,7                  ; minus takes a power: -2^2 is -4
+_unary:
+        CALL B_CHRGET
         CALL B_CHKSTK
-        CALL B_EXPR
+        CALL B_EXPR             ; (B kept)
         CALL B_CHKNUM
         PUSH HL
+        BIT 2,B
+        JR NZ,_minus
         LD A,2
         CALL B_CONV
         LD HL,(B_FAC)
@@ -309,13 +315,7 @@ B_OPERAND:
 _plus:
         CALL B_CHRGET
         JR B_OPERAND
-_neg:
-        CALL B_CHRGET           ; minus takes a power: -2^2 is -4
-        LD B,7
-        CALL B_CHKSTK
-        CALL B_EXPR
-        CALL B_CHKNUM
-        PUSH HL
+_minus:
         CALL B_NEGFAC
         POP HL
         RET
@@ -364,26 +364,25 @@ B_SETINT:
         LD (B_VALTYP),A
         RET
 
-; TM unless the accumulator holds a number.
+; TM unless the accumulator holds a number. A = its type.
 B_CHKNUM:
         LD A,(B_VALTYP)
         CP 3
-        JP Z,B_TMERR
-        RET
+        RET NZ
+B_TMJP:
+        JP B_TMERR
 
 ; TM unless the accumulator holds a string.
 B_CHKSTR:
         LD A,(B_VALTYP)
         CP 3
-        JP NZ,B_TMERR
+        JR NZ,B_TMJP
         RET
 
 ; Numeric expression -> DE (signed integer); A = the next character.
 B_EVALINT:
-        CALL B_EVAL
-        CALL B_CHKNUM
+        CALL B_EVALNUM          ; A = the type
         PUSH HL
-        LD A,(B_VALTYP)
         CP 2
         LD C,1
         CALL NZ,F_FTOIC
@@ -406,11 +405,12 @@ B_GETBYTE:
         RET
 
 ; "(" numeric expression ")" -> DE.
+; (HL is on the "(", as after a function's token.)
 B_PARENINT:
-        CALL B_SYNCHK
+        RST 08h
         DB '('
         CALL B_EVALINT
-        CALL B_SYNCHK
+        RST 08h
         DB ')'
         RET
 
@@ -452,7 +452,7 @@ _paren:
         CALL B_CHKSTK           ; nesting uses the stack
         CALL B_CHRGET
         CALL B_EVAL
-        CALL B_SYNCHK
+        RST 08h                 ; (an expression ends on a non-blank)
         DB ')'
         RET
 _var:
@@ -644,6 +644,7 @@ _found:
         INC HL
         INC HL
         EX DE,HL
+_done:
         POP HL
         JP B_CHRGOT
 _create:
@@ -651,8 +652,7 @@ _create:
         DEC D
         JR NZ,_make
         LD DE,B_ZERO
-        POP HL
-        JP B_CHRGOT
+        JR _done
 _make:
         PUSH BC
         LD A,E
@@ -669,19 +669,7 @@ _make:
         POP HL                  ; old end
         PUSH BC
         LD BC,(B_ARYTAB)
-        PUSH HL
-        OR A
-        SBC HL,BC
-        LD B,H
-        LD C,L                  ; array bytes to move
-        POP HL
-        DEC HL
-        DEC DE
-        LD A,B
-        OR C
-        JR Z,_nomove
-        LDDR
-_nomove:
+        CALL B_MOVEUP           ; the arrays
         POP BC                  ; entry size
         LD HL,(B_ARYTAB)
         ADD HL,BC
@@ -703,8 +691,7 @@ _zero:
         LD (HL),0
         INC HL
         DJNZ _zero
-        POP HL
-        JP B_CHRGOT
+        JR _done
 
 ; ---------------------------------------------------------------- functions
 ; Each starts on the character after its token.
@@ -784,10 +771,10 @@ B_FUNCTAB:
 ; "(" numeric expression ")" into FAC; the function body that called this
 ; runs next and its RET goes back to the evaluator with HL after the ")".
 B_FNARG:
-        CALL B_SYNCHK
+        RST 08h                 ; (a function starts on a non-blank)
         DB '('
         CALL B_EVALNUM
-        CALL B_SYNCHK
+        RST 08h
         DB ')'
         POP DE
         PUSH HL
@@ -815,16 +802,14 @@ B_FNSGN:
 
 B_FNINT:
         CALL B_FNARG
-        LD A,(B_VALTYP)
-        CP 2
-        RET Z
+        RST 20h                 ; M: an integer already
+        RET M
         JP F_INT
 
 B_FNFIX:
         CALL B_FNARG
-        LD A,(B_VALTYP)
-        CP 2
-        RET Z
+        RST 20h
+        RET M
         JP F_FIX
 
 B_FNCINT:
@@ -909,14 +894,6 @@ _go:
         LD (B_RNDSEED),HL
         RET
 
-B_FNPEEK:
-        CALL B_PARENINT
-        PUSH HL
-        LD A,(DE)
-        LD L,A
-        LD H,0
-        JP B_RETINT
-
 ; MEM: free bytes between the variables and the stack.
 B_FNMEM:
         PUSH HL
@@ -926,22 +903,20 @@ B_FNMEM:
         OR A
         SBC HL,DE
         BIT 7,H
-        JR Z,_int
+        JP Z,B_RETINT
         LD A,4
         LD (B_VALTYP),A
         XOR A
         CALL F_UTOF
         POP HL
         RET
-_int:
-        JP B_RETINT
 
 ; FRE(n): as MEM; FRE(string): the free bytes of string space.
 B_FNFRE:
-        CALL B_SYNCHK
+        RST 08h
         DB '('
         CALL B_EVAL
-        CALL B_SYNCHK
+        RST 08h
         DB ')'
         LD A,(B_VALTYP)
         CP 3
@@ -959,19 +934,15 @@ B_FNFRE:
 ; POS(n): the cursor's column.
 B_FNPOS:
         CALL B_FNARG
+        POP DE                  ; (B_FNARG's B_POPHL: B_RETBYTE pops the text)
         CALL B_POS
-        LD L,A
-        LD H,0
-        JP B_SETINT
+        JR B_RETBYTE
 
 ; POINT(x,y): -1 if the block is lit, 0 if not or if the cell holds text.
 B_FNPOINT:
         CALL B_GETXY
         PUSH HL
         LD HL,0
-        LD A,(DE)
-        BIT 7,A
-        JR Z,_set
         AND C
         JR Z,_set
         DEC HL
@@ -1023,71 +994,66 @@ B_FNERL:
         LD HL,(B_ERRLIN)
         JP B_RETINT
 
+B_FNPEEK:
+        CALL B_PARENINT
+        PUSH HL
+        LD A,(DE)
+        JR B_RETBYTE
+
 B_FNERR:
         PUSH HL
         LD A,(B_ERRCODE)
+; JP here with the text pointer on the stack: B_FAC = A, HL = text, return.
+B_RETBYTE:
         LD L,A
         LD H,0
         JP B_RETINT
 
-; "(x,y)" of SET/RESET/POINT -> DE = video cell, C = the block's bit.
+; "(x,y)" of SET/RESET/POINT -> DE = video cell, C = the block's bit, A =
+; the cell's blocks (80h, none lit, when it holds text).
 B_GETXY:
-        CALL B_SYNCHK
+        RST 08h
         DB '('
         CALL B_GETBYTE
         CP 128
         JP NC,B_FCERR
         PUSH DE
-        CALL B_SYNCHK
+        RST 08h
         DB ','
         CALL B_GETBYTE
         CP 48
         JP NC,B_FCERR
-        CALL B_SYNCHK
+        RST 08h
         DB ')'
         LD A,E                  ; y
         POP BC                  ; C = x
         PUSH HL
-        LD B,0                  ; B = y / 3, A = y mod 3
-_div3:
-        CP 3
-        JR C,_rem
+        LD HL,3C00h
+        LD DE,64
+_div3:                          ; a row of cells for every 3 y
         SUB 3
-        INC B
+        JR C,_rem
+        ADD HL,DE
         JR _div3
 _rem:
-        ADD A,A
-        BIT 0,C
-        JR Z,_even
-        INC A
-_even:
-        LD D,A                  ; bit number 0-5
-        LD A,1
-        INC D
-_shift:
-        DEC D
-        JR Z,_mask
-        ADD A,A
-        JR _shift
-_mask:
-        PUSH AF
-        LD L,B
-        LD H,0
-        ADD HL,HL
-        ADD HL,HL
-        ADD HL,HL
-        ADD HL,HL
-        ADD HL,HL
-        ADD HL,HL               ; row * 64
-        LD A,C
-        SRL A
-        LD E,A
-        LD D,3Ch
-        ADD HL,DE               ; + 3C00h + x / 2
+        ADD A,3
+        SRL C                   ; x / 2, CY = the right-hand column
+        ADC A,A                 ; bit number 0-5: 2 * (y mod 3) + column
+        LD B,A
+        INC B
+        XOR A
+        SCF
+_bit:
+        RLA
+        DJNZ _bit
+        ADD HL,BC               ; + x / 2 (B = 0)
         EX DE,HL
-        POP AF
         LD C,A
         POP HL
+        LD A,(DE)
+        BIT 7,A
+        RET NZ
+        LD A,80h
         RET
 
 ; ------------------------------------------------------ integer arithmetic
@@ -1132,12 +1098,9 @@ _big:
         OR A                    ; only -32768 fits
         JP P,B_IOVF
         LD A,H
-        CP 80h
-        JR NZ,_ov
-        LD A,L
-        OR A
+        XOR 80h
+        OR L
         RET Z
-_ov:
         JP B_IOVF
 
 ; HL = HL * DE, unsigned; CY when the product passes 65535. BC kept.
@@ -1209,12 +1172,10 @@ B_INTTOSTR:
 _pos:
         LD (DE),A
         INC DE
-        CALL B_UTOA
-        XOR A
-        LD (DE),A
-        RET
+        JP B_UTOA
 
-; HL unsigned -> decimal digits at DE (no leading zeros); DE past them.
+; HL unsigned -> decimal digits at DE (no leading zeros) and a 00h; DE on
+; the 00h.
 B_UTOA:
         XOR A
         LD (B_DIGITS),A
@@ -1230,6 +1191,8 @@ B_UTOA:
         ADD A,'0'
         LD (DE),A
         INC DE
+        XOR A
+        LD (DE),A
         RET
 _digit:
         LD A,'0'-1

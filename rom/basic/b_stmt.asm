@@ -98,25 +98,13 @@ B_CLEAR:
         LD (B_STRSPC),HL
         POP HL
 _vars:
-        CALL B_CLEARVARS
-        LD BC,0
-        LD (B_CONTPTR),BC
-        POP BC                  ; the FOR/GOSUB entries go too
-        EX DE,HL
-        CALL B_STKINI
-        EX DE,HL
+        CALL B_FRESH            ; the FOR/GOSUB entries go too
         JP B_NEWSTT
 
 ; RUN [line]
 B_RUN:
         JP Z,B_RUNPRG
-        CALL B_CLEARVARS        ; HL kept
-        LD DE,0
-        LD (B_CONTPTR),DE
-        POP BC
-        EX DE,HL
-        CALL B_STKINI
-        EX DE,HL
+        CALL B_FRESH            ; HL kept
         LD DE,B_NEWSTT
         PUSH DE
 ; GOTO line
@@ -188,9 +176,7 @@ _found:
 B_FOR:
         POP BC                  ; the statement loop's return address
         CALL B_GETVAR
-        LD A,(B_VALTYP)
-        CP 3
-        JP Z,B_TMERR
+        CALL B_CHKNUM
         LD (B_TMPF),A
         LD (B_FORVAR),DE
         LD (B_TMPTXT),HL
@@ -403,9 +389,8 @@ B_FRAMEARG:
 
 ; IF expr THEN line|statement [ELSE line|statement]; IF expr GOTO line
 B_IF:
-        CALL B_EVAL
-        CALL B_CHKNUM
-        CALL B_CHRGOT
+        CALL B_EVALNUM
+        LD A,(HL)               ; (an expression ends on a non-blank)
         CP TK_THEN
         JR Z,_ok
         CP TK_GOTO
@@ -455,7 +440,7 @@ B_ON:
         JP Z,B_ONERROR
         CALL B_GETBYTE
         LD C,A
-        CALL B_CHRGOT
+        LD A,(HL)
         CP TK_GOTO
         JR Z,_ok
         CP TK_GOSUB
@@ -466,7 +451,7 @@ _ok:
         OR A
         JP Z,B_DATA             ; 0: on to the next statement
 _walk:
-        CALL B_CHRGET
+        RST 10h
         DEC C
         JR Z,_this
         PUSH BC
@@ -502,7 +487,7 @@ B_LET:
 B_POKE:
         CALL B_EVALINT
         PUSH DE
-        CALL B_SYNCHK
+        RST 08h
         DB ','
         CALL B_GETBYTE
         POP DE
@@ -510,28 +495,16 @@ B_POKE:
         RET
 
 ; SET(x,y) and RESET(x,y)
-B_SET:
-        CALL B_GETXY
-        LD A,(DE)
-        BIT 7,A
-        JR NZ,_graphic
-        LD A,80h                ; text in the cell: start from an empty block
-_graphic:
-        OR C
-        LD (DE),A
-        RET
-
+; (text in the cell: they start from an empty block)
 B_RESET:
         CALL B_GETXY
-        LD A,C
-        CPL
-        LD C,A
-        LD A,(DE)
-        BIT 7,A
-        JR NZ,_graphic
-        LD A,80h
-_graphic:
-        AND C
+        OR C
+        XOR C
+        JR B_SETPUT
+B_SET:
+        CALL B_GETXY
+        OR C
+B_SETPUT:
         LD (DE),A
         RET
 
@@ -540,7 +513,7 @@ B_PRINT:
         JP Z,B_CRLF
         CP '@'
         JR NZ,_item
-        CALL B_CHRGET
+        RST 10h
         CALL B_EVALINT
         PUSH HL
         LD HL,1023
@@ -550,7 +523,7 @@ B_PRINT:
         ADD HL,DE
         LD (B_CURSOR),HL
         POP HL
-        CALL B_SYNCHK
+        RST 08h
         DB ','
         RET Z
 _item:
@@ -570,8 +543,7 @@ _item:
         CALL B_NUMTOSTR
         LD HL,B_NUMBUF
         CALL B_PRTSZ
-        LD A,' '
-        CALL B_OUTCH
+        CALL B_OUTSP
         JR _printed
 _string:
         CALL B_PRTSTR
@@ -588,8 +560,7 @@ _comma:
         CALL B_CRLF
         JR _next
 _zone:
-        LD A,' '
-        CALL B_OUTCH
+        CALL B_OUTSP
         CALL B_POS
         AND 15
         JR NZ,_zone
@@ -598,9 +569,9 @@ _next:
         RET Z
         JR _item
 _tab:
-        CALL B_CHRGET
+        RST 10h
         CALL B_GETBYTE
-        CALL B_SYNCHK
+        RST 08h
         DB ')'
         LD A,E
         AND 3Fh
@@ -609,26 +580,24 @@ _tabsp:
         CALL B_POS
         CP E
         JR NC,_after
-        LD A,' '
-        CALL B_OUTCH
+        CALL B_OUTSP
         JR _tabsp
 
 ; INPUT ["prompt";] v[,v...]
 B_INPUT:
-        PUSH AF
         LD DE,(B_CURLIN)
         LD A,D
         AND E
         INC A
         JP Z,B_IDERR
-        POP AF
+        LD A,(HL)
         CP 22h
         JR NZ,_noprompt
         CALL B_STRLIT
         PUSH HL
         CALL B_PRTSTR
         POP HL
-        CALL B_SYNCHK
+        RST 08h
         DB ';'
 _noprompt:
         LD (B_INVARS),HL
@@ -684,14 +653,12 @@ _end:
         POP HL
         OR A
         RET Z
-        PUSH HL
-        LD HL,B_MSGEXTRA
-        CALL B_PRTSZ
-        POP HL
+        CALL B_PRTINL
+        DB "?EXTRA IGNORED",0Dh,0
         RET
 _redo:
-        LD HL,B_MSGREDO
-        CALL B_PRTSZ
+        CALL B_PRTINL
+        DB "?REDO",0Dh,0
         JP _ask
 _break:
         POP BC
@@ -742,10 +709,6 @@ _plain:
         OR A
         RET
 
-B_MSGREDO:
-        DB "?REDO",0Dh,0
-B_MSGEXTRA:
-        DB "?EXTRA IGNORED",0Dh,0
 
 ; RANDOM: a new seed from the refresh counter.
 B_RANDOMIZE:
@@ -768,20 +731,20 @@ B_DEFTYPE:
         ADD HL,DE
         LD C,(HL)
         POP HL
-        CALL B_CHRGET
+        RST 10h
 _range:
         CALL B_ISALPHA
         JP NC,B_SNERR
         LD B,A
         LD E,A
-        CALL B_CHRGET
+        RST 10h
         CP TK_MINUS
         JR NZ,_set
-        CALL B_CHRGET
+        RST 10h
         CALL B_ISALPHA
         JP NC,B_SNERR
         LD E,A
-        CALL B_CHRGET
+        RST 10h
 _set:
         LD A,E
         SUB B
@@ -803,7 +766,7 @@ _fill:
         CALL B_CHRGOT
         CP ','
         RET NZ
-        CALL B_CHRGET
+        RST 10h
         JR _range
 B_DEFTYPES:
         DB 3,2,4,8
