@@ -581,7 +581,7 @@ B_NEWSTT:
         LD (B_SAVTXT),HL
         LD (B_STMTSP),SP
         CALL B_BRKTEST
-        JP NZ,B_BREAKKEY
+        JR NZ,B_BREAKKEY
 B_NEWSTT2:
         LD A,(HL)
         CP ':'
@@ -597,7 +597,7 @@ B_NEWSTT2:
         LD A,(HL)
         INC HL
         OR (HL)
-        JP Z,B_ENDPRG           ; end link: the program is done
+        JR Z,B_ENDPRG           ; end link: the program is done
         INC HL
         LD E,(HL)
         INC HL

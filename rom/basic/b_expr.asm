@@ -311,7 +311,7 @@ _unary:
         LD A,L
         CPL
         LD L,A
-        JP B_RETINT
+        JR B_RETINT
 _plus:
         CALL B_CHRGET
         JR B_OPERAND
@@ -335,7 +335,7 @@ B_NEGFAC:
         JP F_NEG
 _int:
         CALL B_INEG
-        JP B_SETINT
+        JR B_SETINT
 
 ; A = sign of FAC's number (1, 0, -1), flags as for OR A.
 B_FACSGN:
@@ -364,6 +364,9 @@ B_SETINT:
         LD (B_VALTYP),A
         RET
 
+; Numeric expression -> FAC, A = its type.
+B_EVALNUM:
+        CALL B_EVAL
 ; TM unless the accumulator holds a number. A = its type.
 B_CHKNUM:
         LD A,(B_VALTYP)
@@ -389,11 +392,6 @@ B_EVALINT:
         POP HL
         LD DE,(B_FAC)
         JP B_CHRGOT
-
-; Numeric expression -> FAC.
-B_EVALNUM:
-        CALL B_EVAL
-        JP B_CHKNUM
 
 ; Numeric expression 0-255 -> A and E (D = 0).
 B_GETBYTE:
@@ -422,7 +420,7 @@ B_PRIMARY:
         CP '.'
         JP Z,B_NUMCONST
         CP 22h
-        JP Z,B_STRLIT
+        JR Z,B_STRLIT
         CP '('
         JR Z,_paren
         CALL B_ISALPHA
@@ -1093,7 +1091,7 @@ B_SIGNRES:                      ; HL = magnitude, sign on the stack
         JR NZ,_big
         OR A
         RET P
-        JP B_INEG
+        JR B_INEG
 _big:
         OR A                    ; only -32768 fits
         JP P,B_IOVF
@@ -1172,7 +1170,6 @@ B_INTTOSTR:
 _pos:
         LD (DE),A
         INC DE
-        JP B_UTOA
 
 ; HL unsigned -> decimal digits at DE (no leading zeros) and a 00h; DE on
 ; the 00h.
