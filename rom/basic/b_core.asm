@@ -229,8 +229,6 @@ B_COLD:
         ADD HL,DE
         LD (B_STRSPC),HL
         LD SP,HL
-        LD HL,(B_MEMTOP)
-        LD (B_STRFREE),HL
         LD HL,B_PROGSTART
         LD (B_TXTTAB),HL
         LD HL,B_FCERR           ; USR before a routine is set: ?FC, not a reset
@@ -243,6 +241,8 @@ B_COLD:
 B_REENTRY:
         LD HL,(B_STRSPC)
         LD SP,HL
+; Nothing to continue, then READY.
+B_NOCONT:
         LD HL,0
         LD (B_CONTPTR),HL
 B_READY:
@@ -406,15 +406,21 @@ _loop:
         LD A,(HL)
         INC HL
         OR (HL)
-        JR Z,_notfound
+        JR Z,_pop
         INC HL
         LD A,(HL)
         INC HL
         LD H,(HL)
         LD L,A
         CALL B_CPHLDE
-        JR Z,_found
-        JR NC,_notfound
+        JR C,_next
+        SCF
+_pop:                           ; Z: found (CY); the end link comes with Z NC
+        POP HL
+        RET Z
+        CCF
+        RET
+_next:
         LD H,B
         LD L,C
         LD A,(HL)
@@ -422,14 +428,6 @@ _loop:
         LD H,(HL)
         LD L,A
         JR _loop
-_found:
-        POP HL
-        SCF
-        RET
-_notfound:
-        POP HL
-        OR A
-        RET
 
 ; Rebuild every line's link from the text (after edits and loads).
 B_RELINK:
@@ -673,9 +671,7 @@ B_KEEPCONT:
 
 ; The program ran off its last line.
 B_ENDPRG:
-        LD HL,0
-        LD (B_CONTPTR),HL
-        JP B_READY
+        JP B_NOCONT
 
 B_ERRTAB:
         DB "NFSNRGODFCOVOMULBSDD/0IDTMOSLSSTCNNRRWUEMOFDL3"

@@ -396,6 +396,8 @@ B_EVALINT:
 ; Numeric expression 0-255 -> A and E (D = 0).
 B_GETBYTE:
         CALL B_EVALINT
+; FC unless DE is 0-255; A = E.
+B_CHKBYTE:
         LD A,D
         OR A
         JP NZ,B_FCERR
@@ -950,10 +952,7 @@ _set:
 ; CHR$(n): a one-character string kept in its temporary descriptor slot.
 B_FNCHRS:
         CALL B_PARENINT
-        LD A,D
-        OR A
-        JP NZ,B_FCERR
-        LD A,E
+        CALL B_CHKBYTE
 ; A one-character string A (HL = the text, kept).
 B_CHRSTR:
         PUSH HL
@@ -984,8 +983,7 @@ B_USRARG:
         RET
 
 ; 0A9Ah: HL becomes the value of USR(...).
-B_USRRES:
-        JP B_SETINT
+B_USRRES        EQU B_SETINT
 
 B_FNERL:
         PUSH HL

@@ -21,10 +21,7 @@ B_CONT:
         JP Z,B_CNERR
         LD DE,(B_CONTLIN)
         LD (B_CURLIN),DE
-        LD DE,(B_CONTSP)
-        EX DE,HL
-        LD SP,HL
-        EX DE,HL
+        LD SP,(B_CONTSP)
         LD DE,0
         LD (B_CONTPTR),DE
         JP B_NEWSTT
@@ -63,16 +60,6 @@ B_NEW:
         CALL B_SCRATCH
         JP B_READY
 
-; CLS
-B_CLS:
-        PUSH HL
-        CALL 01C9h
-        POP HL
-        JP B_CHRGOT
-
-; SYSTEM: the system core's tape loader.
-B_SYSTEM:
-        JP 02B2h
 
 ; CLEAR [n]: forget the variables; n sets the string space.
 B_CLEAR:
@@ -196,7 +183,7 @@ _scan:
         INC HL
         LD D,(HL)
         LD HL,(B_FORVAR)
-        CALL B_CPHLDE
+        RST 18h
         POP HL
         LD DE,B_FORSIZE
         ADD HL,DE
@@ -205,7 +192,7 @@ _scan:
 _push:
         CALL B_CHKSTK
         LD HL,(B_TMPTXT)
-        CALL B_SYNCHK
+        RST 08h                 ; (B_GETVAR leaves HL on a non-blank)
         DB TK_EQ
         CALL B_EVALNUM
         PUSH HL
@@ -213,15 +200,15 @@ _push:
         LD A,(B_TMPF)
         CALL B_STOREVAR
         POP HL
-        CALL B_SYNCHK
+        RST 08h
         DB TK_TO
         CALL B_FORNUM           ; the limit
         CALL B_PUSHFAC
         LD HL,(B_TMPTXT)
-        CALL B_CHRGOT
+        LD A,(HL)               ; (an expression ends on a non-blank)
         CP TK_STEP
         JR NZ,_one
-        CALL B_CHRGET
+        RST 10h
         CALL B_FORNUM
         JR _step
 _one:
@@ -446,7 +433,7 @@ B_ON:
         CP TK_GOSUB
         JP NZ,B_SNERR
 _ok:
-        LD (B_TMPF),A
+        LD B,A                  ; GOTO or GOSUB (B_LINGET and B_DATA keep B)
         LD A,C
         OR A
         JP Z,B_DATA             ; 0: on to the next statement
@@ -454,9 +441,7 @@ _walk:
         RST 10h
         DEC C
         JR Z,_this
-        PUSH BC
         CALL B_LINGET
-        POP BC
         CP ','
         JR Z,_walk
         RET                     ; list too short: the next statement
@@ -465,7 +450,7 @@ _this:
         PUSH DE
         CALL B_DATA
         POP DE
-        LD A,(B_TMPF)
+        LD A,B
         CP TK_GOSUB
         JP Z,B_GOSUBLINE
         JP B_GOTOLINE
@@ -604,8 +589,7 @@ _noprompt:
 _ask:
         CALL B_QINPUT
         JP C,_break
-        INC HL
-        CALL B_CHRGOT
+        RST 10h                 ; the reply's first character
         LD HL,(B_INVARS)
         JP Z,B_DATA             ; nothing typed: the variables keep their values
         LD DE,B_BUF
@@ -627,7 +611,7 @@ _item:
         CALL B_CHRGOT
         CP ','
         JR NZ,_end
-        CALL B_CHRGET
+        RST 10h
         PUSH HL
         LD HL,(B_INPTR)
         LD A,(HL)
@@ -647,10 +631,8 @@ _item:
         LD (B_INPTR),DE
         JR _item
 _end:
-        PUSH HL
-        LD HL,(B_INPTR)
-        LD A,(HL)
-        POP HL
+        LD DE,(B_INPTR)
+        LD A,(DE)
         OR A
         RET Z
         CALL B_PRTINL
@@ -723,14 +705,15 @@ B_DEFTYPE:
         LD A,(HL)
         CP ' '
         JR Z,B_DEFTYPE
-        SUB TK_DEFSTR
-        LD E,A
-        LD D,0
-        PUSH HL
-        LD HL,B_DEFTYPES
-        ADD HL,DE
-        LD C,(HL)
-        POP HL
+        SUB TK_DEFSTR           ; STR 3, then INT 2, SNG 4, DBL 8
+        LD C,3
+        JR Z,_type
+        LD C,1
+_double:
+        SLA C
+        DEC A
+        JR NZ,_double
+_type:
         RST 10h
 _range:
         CALL B_ISALPHA
@@ -768,8 +751,6 @@ _fill:
         RET NZ
         RST 10h
         JR _range
-B_DEFTYPES:
-        DB 3,2,4,8
 
 ; Statement handlers for tokens 80h..B_LASTSTMT.
 B_STMTTAB:
@@ -777,7 +758,7 @@ B_STMTTAB:
         DW B_FOR                ; 81h FOR
         DW B_RESET              ; 82h RESET
         DW B_SET                ; 83h SET
-        DW B_CLS                ; 84h CLS
+        DW 01C9h                ; 84h CLS (the system core's, HL kept)
         DW B_L3ERR              ; 85h CMD
         DW B_RANDOMIZE          ; 86h RANDOM
         DW B_NEXT               ; 87h NEXT
@@ -819,7 +800,7 @@ B_STMTTAB:
         DW B_L3ERR              ; ABh LSET
         DW B_L3ERR              ; ACh RSET
         DW B_L3ERR              ; ADh SAVE
-        DW B_SYSTEM             ; AEh SYSTEM
+        DW 02B2h                ; AEh SYSTEM: the system core's tape loader
         DW B_LPRINT             ; AFh LPRINT
         DW B_SNERR              ; B0h DEF
         DW B_POKE               ; B1h POKE
