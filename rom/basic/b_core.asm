@@ -228,11 +228,14 @@ B_COLD:
         LD DE,-49               ; 50 bytes of string space below the top
         ADD HL,DE
         LD (B_STRSPC),HL
-        LD SP,HL
         LD HL,B_PROGSTART
         LD (B_TXTTAB),HL
         LD HL,B_FCERR           ; USR before a routine is set: ?FC, not a reset
         LD (B_USRADR),HL
+; NEW (also 1B49h, with any stack)
+B_NEW:
+        LD HL,(B_STRSPC)
+        LD SP,HL
         CALL B_SCRATCH
         JR B_READY
 
@@ -466,18 +469,13 @@ B_LINESTORE:
         LD DE,(B_LINNUM)
         CALL B_FNDLIN
         JR NC,_insert
-        ; delete the old line at BC: its end is past its 00h
+        ; delete the old line at BC: its link gives the next one
         LD H,B
         LD L,C
-        INC HL
-        INC HL
-        INC HL
-_skip:
-        INC HL
         LD A,(HL)
-        OR A
-        JR NZ,_skip
-        INC HL                  ; HL = next line, BC = this line
+        INC HL
+        LD H,(HL)
+        LD L,A                  ; HL = next line, BC = this line
         PUSH BC
         EX DE,HL                ; DE = source
         LD HL,(B_VARTAB)

@@ -72,10 +72,9 @@ _num:
         CALL B_CHKSTK
         CALL B_EXPR
         CALL B_CHKNUM
+        LD (B_RTYPE),A
         LD (B_OPTXT),HL
         CALL F_FACTOARG         ; the right operand goes to ARG
-        LD A,(B_VALTYP)
-        LD (B_RTYPE),A
         POP AF
         LD (B_VALTYP),A
         CALL B_POPFAC
@@ -84,7 +83,7 @@ _num:
         LD (B_RELMASK),A
         LD A,C
         LD (B_CUROP),A
-        CALL B_APPLY
+        CALL B_APPLY            ; (A = C = the operator)
         LD HL,(B_OPTXT)
         JP _loop
 _done:
@@ -104,8 +103,6 @@ B_FOPTAB:
 ; work in floating point; otherwise the wider type wins. AND, OR work on
 ; integers.
 B_APPLY:
-        LD A,(B_CUROP)
-        LD C,A
         SUB 5
         CP 2
         JR C,_logic
@@ -128,9 +125,7 @@ _logic:
         LD A,2
         CALL B_BOTHTO
 _int:
-        LD HL,0
-        ADD HL,SP
-        LD (B_OPSP),HL
+        LD (B_OPSP),SP
         LD A,(B_CUROP)
         LD HL,B_IOPTAB
         CALL B_TABENT
@@ -220,9 +215,6 @@ _loop:
         PUSH BC
         RET
 
-B_OPSUB:
-        EX DE,HL
-        JP B_ISUB
 B_OPAND:
         LD A,H
         AND D
@@ -302,9 +294,7 @@ _unary:
         PUSH HL
         BIT 2,B
         JR NZ,_minus
-        LD A,2
-        CALL B_CONV
-        LD HL,(B_FAC)
+        CALL B_USRARG           ; as an integer
         LD A,H
         CPL
         LD H,A
@@ -814,12 +804,10 @@ B_FNFIX:
 
 B_FNCINT:
         CALL B_FNARG
-        LD A,2
-        JP B_CONV
+        JP B_USRARG
 B_FNCSNG:
         CALL B_FNARG
-        LD A,4
-        JP B_CONV
+        JP B_FLTARG
 B_FNCDBL:
         CALL B_FNARG
         LD A,8
@@ -834,9 +822,8 @@ B_FNABS:
 ; RND(n): 1..n for n >= 1, an integer; RND(0) a single 0 <= x < 1.
 B_FNRND:
         CALL B_FNARG
-        LD A,2
-        CALL B_CONV
-        LD DE,(B_FAC)
+        CALL B_USRARG           ; as an integer
+        EX DE,HL
         BIT 7,D
         JP NZ,B_FCERR
         LD A,D
@@ -975,7 +962,7 @@ B_FNUSR:
         LD HL,(B_USRADR)
         JP (HL)
 
-; 0A7Fh: HL = the USR argument as an integer.
+; 0A7Fh: HL = the USR argument as an integer (FAC made one).
 B_USRARG:
         LD A,2
         CALL B_CONV
@@ -1060,7 +1047,9 @@ B_IADD:
         JP PE,B_IOVF
         RET
 
-; HL = HL - DE
+; HL = HL - DE; B_OPSUB: HL = DE - HL
+B_OPSUB:
+        EX DE,HL
 B_ISUB:
         OR A
         SBC HL,DE
@@ -1180,7 +1169,7 @@ B_UTOA:
         CALL _digit
         LD BC,-100
         CALL _digit
-        LD BC,-10
+        LD C,-10 AND 0FFh       ; (B is still 0FFh: _digit keeps BC)
         CALL _digit
         LD A,L
         ADD A,'0'

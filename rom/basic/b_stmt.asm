@@ -53,12 +53,6 @@ _next:
         INC HL
         JR _loop
 
-; NEW (also 1B49h, with any stack)
-B_NEW:
-        LD HL,(B_STRSPC)
-        LD SP,HL
-        CALL B_SCRATCH
-        JP B_READY
 
 
 ; CLEAR [n]: forget the variables; n sets the string space.
@@ -120,19 +114,18 @@ B_GOTOBC:
 B_GOSUB:
         CALL B_LINGET
 ; Call line DE as a subroutine; HL = where RETURN comes back to.
+; (?UL leaves the frame: an error takes the stack back anyway.)
 B_GOSUBLINE:
         CALL B_CHKSTK
-        CALL B_FNDLIN
-        JP NC,B_ULERR
         POP AF                  ; the statement loop's return address
         PUSH HL
         LD HL,(B_CURLIN)
         PUSH HL
         LD HL,B_GOSUBMARK
         PUSH HL
-        LD DE,B_NEWSTT
-        PUSH DE
-        JR B_GOTOBC
+        LD HL,B_NEWSTT
+        PUSH HL
+        JR B_GOTOLINE
 
 ; RETURN
 B_RETURN:
@@ -356,10 +349,10 @@ _done:
         ADD HL,SP
         LD SP,HL
         LD HL,(B_TMPTXT)
-        CALL B_CHRGOT
+        LD A,(HL)               ; (on a non-blank, as B_GETVAR or B_CHRGET left it)
         CP ','
         JP NZ,B_NEWSTT
-        CALL B_CHRGET
+        RST 10h
         CALL B_GETVAR
         JP _novar
 
@@ -502,7 +495,7 @@ B_PRINT:
         CALL B_EVALINT
         PUSH HL
         LD HL,1023
-        CALL B_CPHLDE
+        RST 18h
         JP C,B_FCERR
         LD HL,3C00h
         ADD HL,DE
@@ -671,7 +664,7 @@ _plus:
         CP '+'
         JR NZ,_first
 _sign:
-        CALL B_CHRGET
+        INC HL
 _first:
         CALL B_CHRGOT
         JR C,_number
