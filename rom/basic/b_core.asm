@@ -178,16 +178,14 @@ B_L3ERR:
 
 ; E = error number 1-23: "?XX ERROR" or "?XX ERROR IN nnnnn", then READY.
 B_ERROR:
-        PUSH DE
-        CALL 01F8h              ; a tape operation may have been running
-        POP DE
-        XOR A
-        LD (B_DIMFLG),A
-        LD (OUTDEV),A
         LD A,E
         DEC A
         ADD A,A
         LD (B_ERRCODE),A
+        CALL 01F8h              ; a tape operation may have been running
+        XOR A
+        LD (B_DIMFLG),A
+        LD (OUTDEV),A
         LD HL,(B_CURLIN)
         LD (B_ERRLIN),HL
         CALL B_TRAP             ; back only when no ON ERROR GOTO takes it

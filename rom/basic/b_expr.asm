@@ -85,7 +85,7 @@ _num:
         LD (B_CUROP),A
         CALL B_APPLY            ; (A = C = the operator)
         LD HL,(B_OPTXT)
-        JP _loop
+        JR _loop
 _done:
         POP BC
         RET
@@ -570,10 +570,10 @@ _suffix:
         LD E,2
         CP '%'
         JR Z,_typed
-        LD E,3
+        INC E                   ; 3
         CP '$'
         JR Z,_typed
-        LD E,4
+        INC E                   ; 4
         CP '!'
         JR Z,_typed
         LD E,8
@@ -807,7 +807,7 @@ B_FNCINT:
         JP B_USRARG
 B_FNCSNG:
         CALL B_FNARG
-        JP B_FLTARG
+        JR B_FLTARG
 B_FNCDBL:
         CALL B_FNARG
         LD A,8

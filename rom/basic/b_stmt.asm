@@ -207,8 +207,7 @@ _push:
 _one:
         LD HL,1
         CALL B_SETINT
-        LD A,(B_TMPF)
-        CALL B_CONV
+        CALL B_FORCONV
 _step:
         CALL B_FACSGN
         AND 80h
@@ -233,6 +232,7 @@ _step:
 B_FORNUM:
         CALL B_EVALNUM
         LD (B_TMPTXT),HL
+B_FORCONV:
         LD A,(B_TMPF)
         JP B_CONV
 
@@ -585,6 +585,7 @@ _ask:
         RST 10h                 ; the reply's first character
         LD HL,(B_INVARS)
         JP Z,B_DATA             ; nothing typed: the variables keep their values
+_reply:
         LD DE,B_BUF
         LD (B_INPTR),DE
 _item:
@@ -601,7 +602,7 @@ _item:
         LD A,(B_TMPF)
         CALL B_ASSIGN
         LD HL,(B_TMPTXT)
-        CALL B_CHRGOT
+        LD A,(HL)               ; (B_GETVAR left it on a non-blank)
         CP ','
         JR NZ,_end
         RST 10h
@@ -620,9 +621,7 @@ _item:
         CALL B_QINPUT
         POP HL
         JR C,_break
-        LD DE,B_BUF
-        LD (B_INPTR),DE
-        JR _item
+        JR _reply
 _end:
         LD DE,(B_INPTR)
         LD A,(DE)
