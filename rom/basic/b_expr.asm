@@ -105,7 +105,7 @@ B_FOPTAB:
 B_APPLY:
         SUB 5
         CP 2
-        JR C,_logic
+        JR C,B_APPLYLOG
         LD A,(B_RTYPE)
         LD E,A
         LD A,(B_VALTYP)
@@ -116,15 +116,10 @@ _max:
         CP 2
         JR NZ,B_APPLYFLT
         LD A,C
-        CP 3
-        JR C,_int
-        CP 5
-        JR C,B_APPLYSNG
-        JR _int
-_logic:
-        LD A,2
-        CALL B_BOTHTO
-_int:
+        SUB 3
+        CP 2
+        JR C,B_APPLYSNG         ; / and ^ of integers
+B_APPLYINT:
         LD (B_OPSP),SP
         LD A,(B_CUROP)
         LD HL,B_IOPTAB
@@ -135,6 +130,10 @@ _int:
         LD DE,(B_FAC)
         LD HL,(F_ARGM+4)        ; the routine gets DE op HL
         RET
+B_APPLYLOG:
+        LD A,2
+        CALL B_BOTHTO
+        JR B_APPLYINT
 
 ; An integer operation overflowed: do it again in single precision.
 B_IOVF:
@@ -320,8 +319,7 @@ B_NEGFAC:
         XOR 80h
         OR L
         JR NZ,_int
-        LD A,4
-        CALL B_CONV
+        CALL B_FLTARG
         JP F_NEG
 _int:
         CALL B_INEG
@@ -448,16 +446,14 @@ _paren:
 _var:
         CALL B_FINDVAR
         PUSH HL
-        EX DE,HL
         LD A,(B_VALTYP)
         CP 3
         JR Z,_strvar
-        EX DE,HL
         CALL B_LOADVAR
         POP HL
         RET
 _strvar:
-        LD (B_FAC),HL           ; a string variable's value is its descriptor
+        LD (B_FAC),DE           ; a string variable's value is its descriptor
         POP HL
         RET
 
@@ -514,7 +510,7 @@ B_NEXTTMP:
 ; variable is created (zero) if new. The first two characters count; a
 ; suffix % $ ! # gives the type. Entries are type, second character, first
 ; character, value, as Level II keeps them between B_VARTAB and B_ARYTAB.
-; FAC = the value of the variable at HL (type in B_VALTYP, not a string).
+; FAC = the value of the variable at DE (type in B_VALTYP, not a string).
 B_LOADVAR:
         LD A,(B_VALTYP)
         CALL B_VARFAC

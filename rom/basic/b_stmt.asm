@@ -515,8 +515,7 @@ _item:
         JR Z,_next
         CALL B_EVAL
         PUSH HL
-        LD A,(B_VALTYP)
-        CP 3
+        RST 20h
         JR Z,_string
         CALL B_NUMTOSTR
         LD HL,B_NUMBUF
