@@ -41,7 +41,6 @@ B_OUTSP:
         LD A,' '
 B_OUTCH:
         PUSH AF
-        PUSH BC
         PUSH DE
         PUSH HL
         LD DE,VDDCB
@@ -55,10 +54,9 @@ B_OUTCH:
         JR NZ,_put
         LD (HL),0
 _put:
-        CALL 001Bh
+        CALL 001Bh              ; (keeps BC, whatever the driver does)
         POP HL
         POP DE
-        POP BC
         POP AF
         RET
 
@@ -315,10 +313,7 @@ B_FRESH:
 ; Empty stack: no FOR or GOSUB entries. HL kept.
 B_STKINI:
         POP BC
-        LD DE,(B_STRSPC)
-        EX DE,HL
-        LD SP,HL
-        EX DE,HL
+        LD SP,(B_STRSPC)
         PUSH BC
         RET
 
@@ -566,8 +561,8 @@ _digit:
         POP HL
         CALL B_CHRGET
         JR C,_digit
-        POP BC
-        JP B_CHRGOT
+        POP BC                  ; (A and the flags as B_CHRGOT leaves them)
+        RET
 
 ; ------------------------------------------------------- statement loop
 ; HL is on the ':' or 00h that ends the statement just executed.

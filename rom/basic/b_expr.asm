@@ -657,10 +657,11 @@ _make:
         LD BC,(B_ARYTAB)
         CALL B_MOVEUP           ; the arrays
         POP BC                  ; entry size
-        LD HL,(B_ARYTAB)
+        POP HL                  ; the new entry, where the arrays began
+        PUSH HL
         ADD HL,BC
         LD (B_ARYTAB),HL
-        POP HL                  ; the new entry
+        POP HL
         LD A,C
         SUB 3                   ; its type is its value's size
         LD (HL),A
@@ -819,13 +820,12 @@ B_FNABS:
 B_FNRND:
         CALL B_FNARG
         CALL B_USRARG           ; as an integer
-        EX DE,HL
-        BIT 7,D
+        BIT 7,H
         JP NZ,B_FCERR
-        LD A,D
-        OR E
+        LD A,H
+        OR L
         JR Z,_fraction
-        PUSH DE
+        PUSH HL
         CALL B_RANDOM
         RES 7,H
         LD B,H
@@ -901,8 +901,7 @@ B_FNFRE:
         CALL B_EVAL
         RST 08h
         DB ')'
-        LD A,(B_VALTYP)
-        CP 3
+        RST 20h
         JR NZ,B_FNMEM
         PUSH HL
         CALL B_FRESTR
