@@ -62,13 +62,11 @@ _right:
         JR _loop
 _num:
         PUSH DE                 ; operator index and relational mask
-        LD A,C
-        LD (B_CUROP),A          ; (the precedence, for a moment)
+        LD A,C                  ; the precedence
         CALL B_PUSHFAC          ; the left operand and its type
+        LD B,A
         LD A,(B_VALTYP)
         PUSH AF
-        LD A,(B_CUROP)
-        LD B,A
         CALL B_CHKSTK
         CALL B_EXPR
         CALL B_CHKNUM
@@ -180,7 +178,7 @@ B_TABENT:
         LD D,(HL)
         RET
 
-; Push FAC's eight bytes under the return address (BC, DE changed).
+; Push FAC's eight bytes under the return address (BC, DE changed; A kept).
 B_PUSHFAC:
         POP BC
         LD DE,(4123h)

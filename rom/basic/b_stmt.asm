@@ -454,7 +454,7 @@ B_LET:
         LD A,(B_VALTYP)
         PUSH AF
         PUSH DE
-        CALL B_SYNCHK
+        RST 08h                 ; (B_GETVAR leaves HL on a non-blank)
         DB TK_EQ
         CALL B_EVAL
         POP DE
@@ -488,7 +488,7 @@ B_SETPUT:
 
 ; PRINT [@ n,] items separated by ; or , with TAB(n)
 B_PRINT:
-        JP Z,B_CRLF
+        JR Z,_crlf
         CP '@'
         JR NZ,_item
         RST 10h
@@ -528,8 +528,9 @@ _printed:
         POP HL
 _after:
         CALL B_CHRGOT
-        JP Z,B_CRLF
-        JR _item
+        JR NZ,_item
+_crlf:
+        JP B_CRLF
 _comma:
         CALL B_POS
         CP 48
@@ -737,7 +738,7 @@ _fill:
         DEC D
         JR NZ,_fill
         POP HL
-        CALL B_CHRGOT
+        LD A,(HL)               ; (as B_CHRGET left it)
         CP ','
         RET NZ
         RST 10h
