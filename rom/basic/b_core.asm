@@ -613,12 +613,15 @@ B_EXECSTMT:
         LD D,0
         LD HL,B_STMTTAB
         ADD HL,DE
+; Jump to the word at HL, with the text pointer on the stack: the routine
+; starts on the character after its token.
+B_TOKENJP:
         LD E,(HL)
         INC HL
         LD D,(HL)
         POP HL
         PUSH DE
-        JP B_CHRGET             ; the handler starts on the character after the keyword
+        JP B_CHRGET
 
 ; BREAK seen between statements. Its key code (01h) goes through the hook at
 ; 400Ch first, as the keyboard driver's does: a hook that changes it (a 17h

@@ -292,12 +292,8 @@ _unary:
         BIT 2,B
         JR NZ,_minus
         CALL B_USRARG           ; as an integer
-        LD A,H
-        CPL
-        LD H,A
-        LD A,L
-        CPL
-        LD L,A
+        CALL B_CPLINC
+        DEC HL                  ; NOT x = -x - 1
         JR B_RETINT
 _plus:
         CALL B_CHRGET
@@ -428,12 +424,7 @@ _find:
         INC HL
         JR _find
 _func:
-        LD E,(HL)
-        INC HL
-        LD D,(HL)
-        POP HL
-        PUSH DE
-        JP B_CHRGET             ; the function starts after its token
+        JP B_TOKENJP
 _paren:
         CALL B_CHKSTK           ; nesting uses the stack
         CALL B_CHRGET
@@ -1108,6 +1099,8 @@ _over:
 B_IABS:
         BIT 7,H
         RET Z
+; HL = -HL (no overflow check).
+B_CPLINC:
         LD A,H
         CPL
         LD H,A
