@@ -655,13 +655,11 @@ B_INNUM:
 B_INNUMBER:
         CALL B_CHRGOT
         LD B,0                  ; sign
-        CP '-'
-        JR NZ,_plus
-        DEC B
-        JR _sign
-_plus:
         CP '+'
+        JR Z,_sign
+        CP '-'
         JR NZ,_first
+        DEC B
 _sign:
         INC HL
 _first:
