@@ -234,12 +234,11 @@ B_OPREL:
         CALL B_ICMP
 ; A = 1, 0, -1 (greater, equal, less) -> HL = -1 if that is in the mask.
 B_RELA:
-        OR A
-        LD A,2
-        JR Z,_res
-        LD A,1
-        JP P,_res
-        LD A,4
+        NEG
+        ADD A,2                 ; 1, 2, 3
+        CP 3
+        JR NZ,_res
+        INC A                   ; > 1, = 2, < 4
 _res:
         LD HL,B_RELMASK
         AND (HL)
@@ -265,9 +264,8 @@ B_ICMP:
         CALL B_CPHLDE
         LD A,0
         RET Z
-        LD A,1
-        RET NC
-        LD A,-1
+        SBC A,A                 ; CY: -1
+        OR 1
         RET
 
 ; An operand: a primary, or unary minus, plus or NOT applied to one.
