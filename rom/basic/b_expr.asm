@@ -247,12 +247,6 @@ _res:
         DEC HL
         RET
 
-; Floating relational operators.
-F_REL:
-        CALL F_CMP
-        CALL B_RELA
-        JP B_SETINT
-
 ; A = 1, 0 or -1 as HL is greater than, equal to or less than DE (signed).
 B_ICMP:
         LD A,H
@@ -268,20 +262,14 @@ B_ICMP:
         OR 1
         RET
 
-; An operand: a primary, or unary minus, plus or NOT applied to one.
-B_OPERAND:
-        CALL B_CHRGOT
-        CP TK_MINUS
-        JR Z,_neg
-        CP TK_PLUS
-        JR Z,_plus
-        CP TK_NOT
-        JP NZ,B_PRIMARY
+; --------------------------------------------------------------- operands
+; Unary minus and NOT: B = the precedence their operand takes.
+B_NOTOP:
         LD B,3                  ; NOT takes everything down to the relations
-        JR _unary
-_neg:
+        JR B_UNARY
+B_NEGOP:
         LD B,7                  ; minus takes a power: -2^2 is -4
-_unary:
+B_UNARY:
         CALL B_CHRGET
         CALL B_CHKSTK
         CALL B_EXPR             ; (B kept)
@@ -292,109 +280,22 @@ _unary:
         CALL B_USRARG           ; as an integer
         CALL B_CPLINC
         DEC HL                  ; NOT x = -x - 1
-        JR B_RETINT
-_plus:
-        CALL B_CHRGET
-        JR B_OPERAND
+        JP B_RETINT
 _minus:
         CALL B_NEGFAC
         POP HL
         RET
-
-; FAC = -FAC (any numeric type; -(-32768) becomes a single).
-B_NEGFAC:
-        LD A,(B_VALTYP)
-        CP 2
-        JP NZ,F_NEG
-        LD HL,(B_FAC)
-        LD A,H
-        XOR 80h
-        OR L
-        JR NZ,_int
-        CALL B_FLTARG
-        JP F_NEG
-_int:
-        CALL B_INEG
-        JR B_SETINT
-
-; A = sign of FAC's number (1, 0, -1), flags as for OR A.
-B_FACSGN:
-        LD A,(B_VALTYP)
-        CP 2
-        JP NZ,F_SIGN
-        LD HL,(B_FAC)
-        LD A,H
-        OR A
-        JP M,F_SGNA
-        OR L
-        RET Z
-        LD A,1
-        RET
-
-; JP here with the text pointer on the stack: B_FAC = HL, HL = text, return.
-B_RETINT:
-        CALL B_SETINT
-        POP HL
-        RET
-
-; B_FAC = HL, type integer.
-B_SETINT:
-        LD (B_FAC),HL
-        LD A,2
-        LD (B_VALTYP),A
-        RET
-
-; Numeric expression -> FAC, A = its type.
-B_EVALNUM:
-        CALL B_EVAL
-; TM unless the accumulator holds a number. A = its type.
-B_CHKNUM:
-        LD A,(B_VALTYP)
-        CP 3
-        RET NZ
-B_TMJP:
-        JP B_TMERR
-
-; TM unless the accumulator holds a string.
-B_CHKSTR:
-        LD A,(B_VALTYP)
-        CP 3
-        JR NZ,B_TMJP
-        RET
-
-; Numeric expression -> DE (signed integer); A = the next character.
-B_EVALINT:
-        CALL B_EVALNUM          ; A = the type
-        PUSH HL
-        CP 2
-        LD C,1
-        CALL NZ,F_FTOIC
-        POP HL
-        LD DE,(B_FAC)
-        JP B_CHRGOT
-
-; Numeric expression 0-255 -> A and E (D = 0).
-B_GETBYTE:
-        CALL B_EVALINT
-; FC unless DE is 0-255; A = E.
-B_CHKBYTE:
-        LD A,D
-        OR A
-        JP NZ,B_FCERR
-        LD A,E
-        RET
-
-; "(" numeric expression ")" -> DE.
-; (HL is on the "(", as after a function's token.)
-B_PARENINT:
-        RST 08h
-        DB '('
-        CALL B_EVALINT
-        RST 08h
-        DB ')'
-        RET
-
-; --------------------------------------------------------------- operands
+B_UNPLUS:
+        CALL B_CHRGET
+; An operand: a primary, or unary minus, plus or NOT applied to one.
+B_OPERAND:
+        CALL B_CHRGOT
+        CP TK_MINUS
+        JR Z,B_NEGOP
+        CP TK_PLUS
+        JR Z,B_UNPLUS
+        CP TK_NOT
+        JR Z,B_NOTOP
 B_PRIMARY:
         CALL B_CHRGOT
         JP Z,B_SNERR
@@ -491,6 +392,105 @@ B_NEXTTMP:
         RET NZ
         LD E,16
         JP B_ERROR
+
+; FAC = -FAC (any numeric type; -(-32768) becomes a single).
+B_NEGFAC:
+        LD A,(B_VALTYP)
+        CP 2
+        JP NZ,F_NEG
+        LD HL,(B_FAC)
+        LD A,H
+        XOR 80h
+        OR L
+        JR NZ,_int
+        CALL B_FLTARG
+        JP F_NEG
+_int:
+        CALL B_INEG
+        JR B_SETINT
+
+; A = sign of FAC's number (1, 0, -1), flags as for OR A.
+B_FACSGN:
+        LD A,(B_VALTYP)
+        CP 2
+        JP NZ,F_SIGN
+        LD HL,(B_FAC)
+        LD A,H
+        OR A
+        JP M,F_SGNA
+        OR L
+        RET Z
+        LD A,1
+        RET
+
+; Floating relational operators.
+F_REL:
+        CALL F_CMP
+        CALL B_RELA
+        JR B_SETINT
+
+; JP here with the text pointer on the stack: B_FAC = HL, HL = text, return.
+B_RETINT:
+        CALL B_SETINT
+        POP HL
+        RET
+
+; B_FAC = HL, type integer.
+B_SETINT:
+        LD (B_FAC),HL
+        LD A,2
+        LD (B_VALTYP),A
+        RET
+
+; Numeric expression -> FAC, A = its type.
+B_EVALNUM:
+        CALL B_EVAL
+; TM unless the accumulator holds a number. A = its type.
+B_CHKNUM:
+        LD A,(B_VALTYP)
+        CP 3
+        RET NZ
+B_TMJP:
+        JP B_TMERR
+
+; TM unless the accumulator holds a string.
+B_CHKSTR:
+        LD A,(B_VALTYP)
+        CP 3
+        JR NZ,B_TMJP
+        RET
+
+; Numeric expression -> DE (signed integer); A = the next character.
+B_EVALINT:
+        CALL B_EVALNUM          ; A = the type
+        PUSH HL
+        CP 2
+        LD C,1
+        CALL NZ,F_FTOIC
+        POP HL
+        LD DE,(B_FAC)
+        JP B_CHRGOT
+
+; Numeric expression 0-255 -> A and E (D = 0).
+B_GETBYTE:
+        CALL B_EVALINT
+; FC unless DE is 0-255; A = E.
+B_CHKBYTE:
+        LD A,D
+        OR A
+        JP NZ,B_FCERR
+        LD A,E
+        RET
+
+; "(" numeric expression ")" -> DE.
+; (HL is on the "(", as after a function's token.)
+B_PARENINT:
+        RST 08h
+        DB '('
+        CALL B_EVALINT
+        RST 08h
+        DB ')'
+        RET
 
 ; ---------------------------------------------------------------- variables
 ; Name at HL -> DE = address of its value, B_VALTYP = its type; the
@@ -786,9 +786,16 @@ B_FNFIX:
         RET M
         JP F_FIX
 
+; 0A7Fh: HL = the USR argument as an integer (FAC made one).
+B_USRARG:
+        LD A,2
+        CALL B_CONV
+        LD HL,(B_FAC)
+        RET
+
 B_FNCINT:
         CALL B_FNARG
-        JP B_USRARG
+        JR B_USRARG
 B_FNCSNG:
         CALL B_FNARG
         JR B_FLTARG
@@ -943,13 +950,6 @@ B_FNUSR:
         CALL B_FNARG            ; the argument stays in FAC as it is
         LD HL,(B_USRADR)
         JP (HL)
-
-; 0A7Fh: HL = the USR argument as an integer (FAC made one).
-B_USRARG:
-        LD A,2
-        CALL B_CONV
-        LD HL,(B_FAC)
-        RET
 
 ; 0A9Ah: HL becomes the value of USR(...).
 B_USRRES        EQU B_SETINT

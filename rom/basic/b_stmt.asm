@@ -581,7 +581,7 @@ _noprompt:
         LD (B_INVARS),HL
 _ask:
         CALL B_QINPUT
-        JP C,_break
+        JR C,_break
         RST 10h                 ; the reply's first character
         LD HL,(B_INVARS)
         JP Z,B_DATA             ; nothing typed: the variables keep their values
@@ -622,6 +622,14 @@ _item:
         POP HL
         JR C,_break
         JR _reply
+_redo:
+        CALL B_PRTINL
+        DB "?REDO",0Dh,0
+        JR _ask
+_break:
+        POP BC
+        LD HL,(B_SAVTXT)        ; CONT asks again
+        JP B_STOPAT
 _end:
         LD DE,(B_INPTR)
         LD A,(DE)
@@ -630,14 +638,6 @@ _end:
         CALL B_PRTINL
         DB "?EXTRA IGNORED",0Dh,0
         RET
-_redo:
-        CALL B_PRTINL
-        DB "?REDO",0Dh,0
-        JP _ask
-_break:
-        POP BC
-        LD HL,(B_SAVTXT)        ; CONT asks again
-        JP B_STOPAT
 
 ; A number typed in reply to INPUT or in a DATA list, at HL -> FAC. CY if
 ; it is not one (then ?REDO). HL ends on the ',', ':' or 00h after it.
