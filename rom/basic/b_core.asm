@@ -632,8 +632,7 @@ B_BREAKKEY:
         CALL B_BRKHOOK
         POP HL
         DEC A
-        JR NZ,B_NEWSTT2
-        LD HL,(B_SAVTXT)
+        JR NZ,B_NEWSTT2         ; (HL is still B_SAVTXT)
 _wait:
         CALL B_BRKTEST          ; let go of BREAK so the prompt does not see it
         JR NZ,_wait

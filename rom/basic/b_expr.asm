@@ -763,7 +763,7 @@ B_POPHL:
 ; The argument as a single: the functions compute in single precision.
 B_FLTARG:
         LD A,4
-        JP B_CONV
+        JR B_TOCONV
 
 B_FNSGN:
         CALL B_FNARG
@@ -802,6 +802,7 @@ B_FNCSNG:
 B_FNCDBL:
         CALL B_FNARG
         LD A,8
+B_TOCONV:
         JP B_CONV
 
 B_FNABS:
