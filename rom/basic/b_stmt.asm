@@ -214,18 +214,17 @@ _step:
         LD HL,B_TMPF
         OR (HL)
         LD (HL),A
-        CALL B_PUSHFAC
+        CALL B_PUSHFAC          ; (A kept: the marker's type byte)
         LD HL,(B_CURLIN)
         PUSH HL
-        LD HL,(B_TMPTXT)
-        PUSH HL
+        LD DE,(B_TMPTXT)
+        PUSH DE
         LD HL,(B_FORVAR)
         PUSH HL
-        LD A,(B_TMPF)
         LD H,A
         LD L,B_FORMARK
         PUSH HL
-        LD HL,(B_TMPTXT)
+        EX DE,HL
         JP B_NEWSTT
 
 ; A numeric expression of the FOR variable's type; B_TMPTXT = text after it.
