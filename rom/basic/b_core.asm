@@ -501,9 +501,9 @@ _insert:
         PUSH BC
         CALL B_MOVEUP
         POP HL                  ; the new line's address
-        LD (HL),1               ; non-zero link until B_RELINK
+        LD (HL),H               ; non-zero link until B_RELINK (RAM: H is not 0)
         INC HL
-        LD (HL),1
+        LD (HL),H
         INC HL
         LD DE,(B_LINNUM)
         LD (HL),E
