@@ -308,21 +308,28 @@ B_PRIMARY:
         JR Z,_paren
         CALL B_ISALPHA
         JR C,_var
-        ; a function token?
+        ; a function token? Its entry in B_FUNCTAB: three runs of tokens
         PUSH HL
+        SUB TK_CINT
+        CP TK_MIDS-TK_CINT+1
+        JR C,_run3              ; CINT-MID$
+        ADD A,TK_CINT-TK_SGN
+        CP TK_PEEK-TK_SGN+1
+        JR C,_run2              ; SGN-PEEK
+        ADD A,TK_SGN-TK_VARPTR
+        CP TK_INKEYS-TK_VARPTR+1
+        JP NC,B_SNERR           ; (anything else wraps above the runs)
+        JR _entry               ; VARPTR-INKEY$
+_run3:
+        ADD A,TK_PEEK-TK_SGN+1
+_run2:
+        ADD A,TK_INKEYS-TK_VARPTR+1
+_entry:
+        ADD A,A
+        LD E,A
+        LD D,0
         LD HL,B_FUNCTAB
-        LD B,A
-_find:
-        LD A,(HL)
-        OR A
-        JP Z,B_SNERR
-        CP B
-        INC HL
-        JR Z,_func
-        INC HL
-        INC HL
-        JR _find
-_func:
+        ADD HL,DE
         JP B_TOKENJP
 _paren:
         CALL B_CHKSTK           ; nesting uses the stack
@@ -669,78 +676,44 @@ _zero:
 
 ; ---------------------------------------------------------------- functions
 ; Each starts on the character after its token.
-B_FUNCTAB:
-        DB TK_SGN
-        DW B_FNSGN
-        DB TK_INT
-        DW B_FNINT
-        DB TK_ABS
-        DW B_FNABS
-        DB TK_RND
-        DW B_FNRND
-        DB TK_PEEK
-        DW B_FNPEEK
-        DB TK_MEM
-        DW B_FNMEM
-        DB TK_POINT
-        DW B_FNPOINT
-        DB TK_CHRS
-        DW B_FNCHRS
-        DB TK_USR
-        DW B_FNUSR
-        DB TK_ERL
-        DW B_FNERL
-        DB TK_ERR
-        DW B_FNERR
-        DB TK_FIX
-        DW B_FNFIX
-        DB TK_CINT
-        DW B_FNCINT
-        DB TK_CSNG
-        DW B_FNCSNG
-        DB TK_CDBL
-        DW B_FNCDBL
-        DB TK_SQR
-        DW B_FNSQR
-        DB TK_SIN
-        DW B_FNSIN
-        DB TK_COS
-        DW B_FNCOS
-        DB TK_TAN
-        DW B_FNTAN
-        DB TK_ATN
-        DW B_FNATN
-        DB TK_LOG
-        DW B_FNLOG
-        DB TK_EXP
-        DW B_FNEXP
-        DB TK_FRE
-        DW B_FNFRE
-        DB TK_POS
-        DW B_FNPOS
-        DB TK_LEN
-        DW B_FNLEN
-        DB TK_STRS
-        DW B_FNSTRS
-        DB TK_VAL
-        DW B_FNVAL
-        DB TK_ASC
-        DW B_FNASC
-        DB TK_LEFTS
-        DW B_FNLEFT
-        DB TK_RIGHTS
-        DW B_FNRIGHT
-        DB TK_MIDS
-        DW B_FNMID
-        DB TK_STRINGS
-        DW B_FNSTRING
-        DB TK_INKEYS
-        DW B_FNINKEY
-        DB TK_VARPTR
-        DW B_FNVARPTR
-        DB TK_INP
-        DW B_FNINP
-        DB 0
+B_FUNCTAB:                      ; by token: C0h-C9h, D7h-E5h, EFh-FAh
+        DW B_FNVARPTR            ; VARPTR
+        DW B_FNUSR               ; USR
+        DW B_FNERL               ; ERL
+        DW B_FNERR               ; ERR
+        DW B_FNSTRING            ; STRINGS
+        DW B_SNERR              ; (no such function)
+        DW B_FNPOINT             ; POINT
+        DW B_SNERR              ; (no such function)
+        DW B_FNMEM               ; MEM
+        DW B_FNINKEY             ; INKEYS
+        DW B_FNSGN               ; SGN
+        DW B_FNINT               ; INT
+        DW B_FNABS               ; ABS
+        DW B_FNFRE               ; FRE
+        DW B_FNINP               ; INP
+        DW B_FNPOS               ; POS
+        DW B_FNSQR               ; SQR
+        DW B_FNRND               ; RND
+        DW B_FNLOG               ; LOG
+        DW B_FNEXP               ; EXP
+        DW B_FNCOS               ; COS
+        DW B_FNSIN               ; SIN
+        DW B_FNTAN               ; TAN
+        DW B_FNATN               ; ATN
+        DW B_FNPEEK              ; PEEK
+        DW B_FNCINT              ; CINT
+        DW B_FNCSNG              ; CSNG
+        DW B_FNCDBL              ; CDBL
+        DW B_FNFIX               ; FIX
+        DW B_FNLEN               ; LEN
+        DW B_FNSTRS              ; STRS
+        DW B_FNVAL               ; VAL
+        DW B_FNASC               ; ASC
+        DW B_FNCHRS              ; CHRS
+        DW B_FNLEFT              ; LEFTS
+        DW B_FNRIGHT             ; RIGHTS
+        DW B_FNMID               ; MIDS
 
 ; "(" numeric expression ")" into FAC; the function body that called this
 ; runs next and its RET goes back to the evaluator with HL after the ")".
