@@ -53,8 +53,6 @@ _next:
         INC HL
         JR _loop
 
-
-
 ; CLEAR [n]: forget the variables; n sets the string space.
 B_CLEAR:
         JR Z,_vars
@@ -471,8 +469,8 @@ B_POKE:
         LD (DE),A
         RET
 
-; SET(x,y) and RESET(x,y)
-; (text in the cell: they start from an empty block)
+; SET(x,y) and RESET(x,y): a cell holding text becomes an empty block first
+; (B_GETXY gives 80h for it).
 B_RESET:
         CALL B_GETXY
         OR C
