@@ -677,43 +677,43 @@ _zero:
 ; ---------------------------------------------------------------- functions
 ; Each starts on the character after its token.
 B_FUNCTAB:                      ; by token: C0h-C9h, D7h-E5h, EFh-FAh
-        DW B_FNVARPTR            ; VARPTR
-        DW B_FNUSR               ; USR
-        DW B_FNERL               ; ERL
-        DW B_FNERR               ; ERR
-        DW B_FNSTRING            ; STRINGS
-        DW B_SNERR              ; (no such function)
-        DW B_FNPOINT             ; POINT
-        DW B_SNERR              ; (no such function)
-        DW B_FNMEM               ; MEM
-        DW B_FNINKEY             ; INKEYS
-        DW B_FNSGN               ; SGN
-        DW B_FNINT               ; INT
-        DW B_FNABS               ; ABS
-        DW B_FNFRE               ; FRE
-        DW B_FNINP               ; INP
-        DW B_FNPOS               ; POS
-        DW B_FNSQR               ; SQR
-        DW B_FNRND               ; RND
-        DW B_FNLOG               ; LOG
-        DW B_FNEXP               ; EXP
-        DW B_FNCOS               ; COS
-        DW B_FNSIN               ; SIN
-        DW B_FNTAN               ; TAN
-        DW B_FNATN               ; ATN
-        DW B_FNPEEK              ; PEEK
-        DW B_FNCINT              ; CINT
-        DW B_FNCSNG              ; CSNG
-        DW B_FNCDBL              ; CDBL
-        DW B_FNFIX               ; FIX
-        DW B_FNLEN               ; LEN
-        DW B_FNSTRS              ; STRS
-        DW B_FNVAL               ; VAL
-        DW B_FNASC               ; ASC
-        DW B_FNCHRS              ; CHRS
-        DW B_FNLEFT              ; LEFTS
-        DW B_FNRIGHT             ; RIGHTS
-        DW B_FNMID               ; MIDS
+        DW B_FNVARPTR          ; VARPTR
+        DW B_FNUSR             ; USR
+        DW B_FNERL             ; ERL
+        DW B_FNERR             ; ERR
+        DW B_FNSTRING          ; STRING$
+        DW B_SNERR             ; INSTR (none here)
+        DW B_FNPOINT           ; POINT
+        DW B_SNERR             ; TIME$ (none here)
+        DW B_FNMEM             ; MEM
+        DW B_FNINKEY           ; INKEY$
+        DW B_FNSGN             ; SGN
+        DW B_FNINT             ; INT
+        DW B_FNABS             ; ABS
+        DW B_FNFRE             ; FRE
+        DW B_FNINP             ; INP
+        DW B_FNPOS             ; POS
+        DW B_FNSQR             ; SQR
+        DW B_FNRND             ; RND
+        DW B_FNLOG             ; LOG
+        DW B_FNEXP             ; EXP
+        DW B_FNCOS             ; COS
+        DW B_FNSIN             ; SIN
+        DW B_FNTAN             ; TAN
+        DW B_FNATN             ; ATN
+        DW B_FNPEEK            ; PEEK
+        DW B_FNCINT            ; CINT
+        DW B_FNCSNG            ; CSNG
+        DW B_FNCDBL            ; CDBL
+        DW B_FNFIX             ; FIX
+        DW B_FNLEN             ; LEN
+        DW B_FNSTRS            ; STR$
+        DW B_FNVAL             ; VAL
+        DW B_FNASC             ; ASC
+        DW B_FNCHRS            ; CHR$
+        DW B_FNLEFT            ; LEFT$
+        DW B_FNRIGHT           ; RIGHT$
+        DW B_FNMID             ; MID$
 
 ; "(" numeric expression ")" into FAC; the function body that called this
 ; runs next and its RET goes back to the evaluator with HL after the ")".
