@@ -184,6 +184,7 @@ B_ERROR:
         XOR A
         LD (B_DIMFLG),A
         LD (OUTDEV),A
+        LD (B_INTAPE),A
         LD HL,(B_CURLIN)
         LD (B_ERRLIN),HL
         CALL B_TRAP             ; back only when no ON ERROR GOTO takes it
@@ -211,6 +212,17 @@ _known:
         CALL B_OUTCH
         CALL B_PRTINL
         DB " ERROR",0
+        LD A,(B_ERRCODE)
+        CP 2
+        JR NZ,B_ENDMSG
+        CALL B_PRTINLIN         ; ?SN in a program: its line goes to the editor
+        CALL B_CRLF
+        LD DE,(B_CURLIN)
+        LD A,D
+        AND E
+        INC A
+        JP NZ,B_EDITLINE
+        JR B_READY
 ; The end of an error or BREAK message: " IN nnnnn", new line, READY.
 B_ENDMSG:
         CALL B_PRTINLIN
@@ -245,6 +257,7 @@ B_NOCONT:
         LD HL,0
         LD (B_CONTPTR),HL
 B_READY:
+        CALL 01F8h              ; the tape stops (PRINT # and INPUT # leave it running)
         CALL B_CRIFNEEDED
         CALL B_PRTINL
         DB "READY",0Dh,0
@@ -255,8 +268,7 @@ B_MAIN:
         LD (B_TMPPTR),HL
         LD HL,0FFFFh
         LD (B_CURLIN),HL
-        LD A,'>'
-        CALL B_OUTCH
+        CALL B_PROMPT           ; ">", or AUTO's line number
         CALL B_INLINE
         JR C,B_MAIN             ; BREAK: a fresh prompt
         CALL B_CHRGOT

@@ -486,6 +486,8 @@ B_SETPUT:
 ; PRINT [@ n,] items separated by ; or , with TAB(n)
 B_PRINT:
         JR Z,_crlf
+        CP '#'
+        JP Z,B_PRTTAPE
         CP '@'
         JR NZ,_item
         RST 10h
@@ -529,6 +531,13 @@ _after:
 _crlf:
         JP B_CRLF
 _comma:
+        LD A,(OUTDEV)
+        INC A
+        JR NZ,_zones
+        LD A,','                ; PRINT #: a comma between two items
+        CALL B_OUTCH
+        JR _next
+_zones:
         CALL B_POS
         CP 48
         JR C,_zone
@@ -560,6 +569,15 @@ _tabsp:
 
 ; INPUT ["prompt";] v[,v...]
 B_INPUT:
+        CP '#'
+        LD A,0                  ; 0: from the keyboard
+        JR NZ,_keys
+        CALL B_TAPEDEV
+        INC A                   ; the deck + 1: from tape
+        LD (B_INTAPE),A
+        JR _noprompt
+_keys:
+        LD (B_INTAPE),A
         LD DE,(B_CURLIN)
         LD A,D
         AND E
@@ -577,7 +595,7 @@ B_INPUT:
 _noprompt:
         LD (B_INVARS),HL
 _ask:
-        CALL B_QINPUT
+        CALL B_REPLY
         JR C,_break
         RST 10h                 ; the reply's first character
         LD HL,(B_INVARS)
@@ -613,13 +631,19 @@ _item:
         JR Z,_item
         ; the reply ran out: ask for more with "??"
         PUSH HL
+        LD A,(B_INTAPE)
+        OR A
         LD A,'?'
-        CALL B_OUTCH
-        CALL B_QINPUT
+        CALL Z,B_OUTCH
+        CALL B_REPLY
         POP HL
         JR C,_break
         JR _reply
 _redo:
+        LD A,(B_INTAPE)
+        OR A
+        LD E,22
+        JP NZ,B_ERROR           ; ?FD: a tape item that is not a number
         CALL B_PRTINL
         DB "?REDO",0Dh,0
         JR _ask
@@ -628,6 +652,9 @@ _break:
         LD HL,(B_SAVTXT)        ; CONT asks again
         JP B_STOPAT
 _end:
+        LD A,(B_INTAPE)
+        OR A
+        RET NZ                  ; the rest of a tape record is not reported
         LD DE,(B_INPTR)
         LD A,(DE)
         OR A
@@ -770,7 +797,7 @@ B_STMTTAB:
         DW B_DEFTYPE            ; 9Ah DEFSNG
         DW B_DEFTYPE            ; 9Bh DEFDBL
         DW B_SNERR              ; 9Ch LINE
-        DW B_SNERR              ; 9Dh EDIT
+        DW B_EDIT               ; 9Dh EDIT
         DW B_ERRORST            ; 9Eh ERROR
         DW B_RESUME             ; 9Fh RESUME
         DW B_OUT                ; A0h OUT
@@ -795,8 +822,8 @@ B_STMTTAB:
         DW B_CONT               ; B3h CONT
         DW B_LIST               ; B4h LIST
         DW B_LLIST              ; B5h LLIST
-        DW B_SNERR              ; B6h DELETE
-        DW B_SNERR              ; B7h AUTO
+        DW B_DELETE             ; B6h DELETE
+        DW B_AUTO               ; B7h AUTO
         DW B_CLEAR              ; B8h CLEAR
         DW B_CLOAD              ; B9h CLOAD
         DW B_CSAVE              ; BAh CSAVE

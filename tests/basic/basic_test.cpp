@@ -375,7 +375,6 @@ TEST_F(Basic, ErrorsShowTheirCodesAndLine) {
         {{"A(-1)=1"}, "?FC ERROR"},
         {{"DIM A(2):DIM A(3)"}, "?DD ERROR"},
         {{"10 READ A,B", "20 DATA 1", "RUN"}, "?OD ERROR IN 10"},
-        {{"10 READ A", "20 DATA 1X", "RUN"}, "?SN ERROR IN 20"},
         {{"RESUME"}, "?RW ERROR"},
         {{"A$=STRING$(51,65)"}, "?OS ERROR"},
         {{"CLEAR 600:A$=STRING$(200,65):B$=A$+A$"}, "?LS ERROR"},
@@ -393,6 +392,10 @@ TEST_F(Basic, ErrorsShowTheirCodesAndLine) {
         const auto screen = ScreenOf(Run({"--type", Typed(typed), "--until", "READY\n>" + Cursor, "--screen"}));
         EXPECT_EQ(screen, Ending({c.Message}));
     }
+    // A bad DATA item is a syntax error in the DATA line, which goes to the editor.
+    EXPECT_EQ(ScreenOf(Run({"--type", Typed({"10 READ A", "20 DATA 1X", "CLS:RUN"}), "--until", "20 " + Cursor,
+                            "--screen"})),
+              (tLines{"?SN ERROR IN 20", "20 " + Cursor}));
 }
 
 TEST_F(Basic, BreakAndStopCanContinue) {
