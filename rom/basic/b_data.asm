@@ -32,8 +32,9 @@ B_READ:
         CALL B_GETVAR
         LD A,(B_VALTYP)
         LD (B_TMPF),A
-        LD (B_INVPTR),DE
         PUSH HL
+        PUSH AF
+        PUSH DE                 ; the variable
         CALL B_NEXTDATA
         CALL B_READITEM
         JR C,_bad
@@ -43,14 +44,14 @@ B_READ:
         JR NZ,_bad
 _ok:
         LD (B_DATPTR),HL
-        LD DE,(B_INVPTR)
-        LD A,(B_TMPF)
+        POP DE
+        POP AF
         CALL B_ASSIGN
         POP HL
         CALL B_CHRGOT
         CP ','
         RET NZ
-        CALL B_CHRGET
+        RST 10h
         JR B_READ
 _bad:                           ; ?SN, named by the DATA line
         LD HL,(B_DATLIN)
@@ -82,13 +83,11 @@ _first:
         CALL B_CHRGET
         CP TK_DATA
         JR Z,_item
+        LD DE,_stmt
+        PUSH DE
         CP TK_REM
-        JR Z,_rem
-        CALL B_DATA             ; to the statement's end, past quoted text
-        JR _stmt
-_rem:
-        CALL B_REM
-        JR _stmt
+        JP Z,B_REM
+        JP B_DATA               ; to the statement's end, past quoted text
 _item:
         INC HL
         RET
