@@ -143,7 +143,7 @@ B_FNVARPTR:
         RST 08h
         DB '('
         CALL B_GETVAR
-        RST 08h
+        CALL B_SYNCHK
         DB ')'
         PUSH HL
         EX DE,HL
