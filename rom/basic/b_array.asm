@@ -49,7 +49,7 @@ _sub:
 _find:
         PUSH DE
         LD DE,(B_STREND)
-        CALL B_CPHLDE
+        RST 18h
         POP DE
         JR NC,_make
         LD A,(HL)               ; Z while type and name match

@@ -80,7 +80,7 @@ _stmt:                          ; HL on the ':' or 00h before a statement
         LD D,(HL)
         LD (B_DATLIN),DE
 _first:
-        CALL B_CHRGET
+        RST 10h
         CP TK_DATA
         JR Z,_item
         LD DE,_stmt

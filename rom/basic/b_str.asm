@@ -36,7 +36,8 @@ _room:
         SBC HL,BC
         LD DE,(B_STRSPC)
         DEC DE
-        JP B_CPHLDE
+        RST 18h
+        RET
 
 ; Garbage collection: the live strings (those a variable, an array element
 ; or a temporary describes) move to the top of string space, highest
@@ -61,7 +62,7 @@ _pass:
         LD HL,(B_VARTAB)        ; the simple variables
 _var:
         LD DE,(B_ARYTAB)
-        CALL B_CPHLDE
+        RST 18h
         JR NC,_arrays
         LD C,(HL)               ; the type is the value's size
         INC HL
@@ -74,7 +75,7 @@ _var:
         JR _var
 _arrays:                        ; the arrays, HL = B_ARYTAB
         LD DE,(B_STREND)
-        CALL B_CPHLDE
+        RST 18h
         JR NC,_move
         LD A,(HL)
         INC HL
