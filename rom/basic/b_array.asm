@@ -81,17 +81,6 @@ _found:
         INC HL                  ; its dimension count
         JP _element
 _make:                          ; HL = B_STREND: the new array goes there
-        PUSH HL
-        LD A,D
-        ADD A,A
-        ADD A,6                 ; the bytes in front of the elements
-        ADD A,L
-        LD L,A
-        JR NC,_hdr
-        INC H
-_hdr:
-        CALL B_CHKMEM
-        POP HL
         LD (HL),E
         INC HL
         LD (HL),C
@@ -105,11 +94,12 @@ _hdr:
         LD C,D
         LD B,0
         ADD HL,BC
-        ADD HL,BC
-        EX DE,HL                ; DE = the last size's high byte
+        ADD HL,BC               ; the last size's high byte
+        CALL B_CHKMEM           ; (the elements are checked when counted)
+        EX DE,HL
         LD HL,1
         LD (B_ARYIDX),HL        ; the elements so far
-        LD HL,0
+        DEC HL
         ADD HL,SP               ; the last subscript
 _size:
         LD C,(HL)

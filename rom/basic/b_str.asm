@@ -348,10 +348,7 @@ _next:
 ; the length, DE = the bytes, B = 0; its RET goes back to the evaluator
 ; with HL after the ")".
 B_SFNARG:
-        RST 08h
-        DB '('
-        CALL B_EVAL
-        CALL B_CHKSTR
+        CALL B_PARENSTR
         RST 08h
         DB ')'
         POP DE
@@ -360,6 +357,13 @@ B_SFNARG:
         PUSH HL
         PUSH DE
         JP B_FRESTR
+
+; "(" and a string expression.
+B_PARENSTR:
+        RST 08h
+        DB '('
+        CALL B_EVAL
+        JP B_CHKSTR
 
 ; Jumped to by an argument parser with its caller on the stack and HL =
 ; the text after the arguments: returns to the caller with B_POPHL and the
@@ -460,10 +464,7 @@ _count:
 ; "(" string "," n ["," m] ")" -> DE = the string's descriptor, B = n,
 ; C = m (255 when not given); for LEFT$, RIGHT$, MID$.
 B_SUBARGS:
-        RST 08h
-        DB '('
-        CALL B_EVAL
-        CALL B_CHKSTR
+        CALL B_PARENSTR
         LD DE,(B_FAC)
         PUSH DE
         RST 08h
