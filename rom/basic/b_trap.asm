@@ -60,23 +60,20 @@ B_RESUME:
         XOR A
         LD (B_ERRFLG),A
         POP AF
-        LD B,0
-        JR Z,_go
-        INC B
+        JR Z,_go                ; RESUME: the statement again (NC)
         CP TK_NEXT
-        JR Z,_go
+        SCF
+        JR Z,_go                ; RESUME NEXT: the one after it (CY)
         CALL B_LINGET
         LD A,D
         OR E
-        JP NZ,B_GOTOLINE
-        LD B,A
-_go:                            ; B = 0 again, 1 next
+        JP NZ,B_GOTOLINE        ; RESUME 0 is RESUME (NC)
+_go:
         POP DE
         LD HL,(B_ERRLIN)
         LD (B_CURLIN),HL
         LD HL,(B_RESPTR)
-        DEC B
-        JP NZ,B_NEWSTT
+        JP NC,B_NEWSTT
         LD A,(HL)
         OR A
         JR NZ,_skip
