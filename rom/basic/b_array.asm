@@ -98,8 +98,8 @@ _make:                          ; HL = B_STREND: the new array goes there
         CALL B_CHKMEM           ; (the elements are checked when counted)
         EX DE,HL
         LD HL,1
-        LD (B_ARYIDX),HL        ; the elements so far
-        DEC HL
+        PUSH HL                 ; the elements so far
+        INC HL
         ADD HL,SP               ; the last subscript
 _size:
         LD C,(HL)
@@ -117,22 +117,21 @@ _given:
         DEC HL
         LD (HL),C
         DEC HL
-        PUSH HL
+        EX (SP),HL              ; the elements so far
         PUSH DE
-        LD HL,(B_ARYIDX)
         LD D,B
         LD E,C
         CALL B_UMUL
         JP C,B_OMERR
-        LD (B_ARYIDX),HL
-        POP HL
         POP DE
+        EX (SP),HL
+        EX DE,HL
         LD A,(B_ARYPTR)         ; down to the dimension count (the sizes
         CP E                    ; take under 256 bytes)
         JR NZ,_size
         LD B,D
         LD C,E
-        LD HL,(B_ARYIDX)        ; the elements' bytes
+        POP HL                  ; the elements' bytes
         LD A,(B_VALTYP)
         LD E,A
         LD D,0

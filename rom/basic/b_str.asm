@@ -431,18 +431,17 @@ B_FNSTRING:
         LD A,2
         CALL B_CONV
         LD DE,(B_FAC)
-        INC D
-        DEC D
-        JP NZ,B_FCERR
+        LD A,D
+        CP 1                    ; CY: a code under 256
         LD A,E
         JR _fill
 _string:
         CALL B_FRESTR
-        LD A,C
-        OR A
-        JP Z,B_FCERR
+        XOR A
+        CP C                    ; CY: not empty
         LD A,(DE)
 _fill:
+        JP NC,B_FCERR
         POP BC
         LD B,A
         LD A,C
