@@ -35,32 +35,7 @@ B_READ:
         PUSH HL
         PUSH AF
         PUSH DE                 ; the variable
-        CALL B_NEXTDATA
-        CALL B_READITEM
-        JR C,_bad
-        CALL B_CHRGOT
-        JR Z,_ok
-        CP ','
-        JR NZ,_bad
-_ok:
-        LD (B_DATPTR),HL
-        POP DE
-        POP AF
-        CALL B_ASSIGN
-        POP HL
-        CALL B_CHRGOT
-        CP ','
-        RET NZ
-        RST 10h
-        JR B_READ
-_bad:                           ; ?SN, named by the DATA line
-        LD HL,(B_DATLIN)
-        LD (B_CURLIN),HL
-        JP B_SNERR
-
-; HL = the next DATA item; ?OD when the program has none left.
-B_NEXTDATA:
-        LD HL,(B_DATPTR)
+        LD HL,(B_DATPTR)        ; the next DATA item; ?OD when none is left
         LD A,(HL)
         CP ','
         JR Z,_item              ; the next item of the same list
@@ -90,7 +65,27 @@ _first:
         JP B_DATA               ; to the statement's end, past quoted text
 _item:
         INC HL
-        RET
+        CALL B_READITEM
+        JR C,_bad
+        CALL B_CHRGOT
+        JR Z,_ok
+        CP ','
+        JR NZ,_bad
+_ok:
+        LD (B_DATPTR),HL
+        POP DE
+        POP AF
+        CALL B_ASSIGN
+        POP HL
+        CALL B_CHRGOT
+        CP ','
+        RET NZ
+        RST 10h
+        JR B_READ
+_bad:                           ; ?SN, named by the DATA line
+        LD HL,(B_DATLIN)
+        LD (B_CURLIN),HL
+        JP B_SNERR
 
 ; RESTORE: READ starts again at the first DATA item.
 B_RESTORE:
