@@ -197,17 +197,6 @@ _kept:
         POP HL
         RET
 
-; Copy C bytes from HL to DE (none when C is 0); BC is kept.
-B_COPYC:
-        LD B,0
-        LD A,C
-        OR A
-        RET Z
-        PUSH BC
-        LDIR
-        POP BC
-        RET
-
 ; The string in B_FAC into the variable whose descriptor is at DE. Text in
 ; the program is pointed at; anything else is copied into string space
 ; (a newest temporary is already there: it is taken over in place).
@@ -329,7 +318,16 @@ _append:
         CALL B_FREDESC
         EX DE,HL
         POP DE
-        JP B_COPYC
+; Copy C bytes from HL to DE (none when C is 0); BC is kept.
+B_COPYC:
+        LD B,0
+        LD A,C
+        OR A
+        RET Z
+        PUSH BC
+        LDIR
+        POP BC
+        RET
 
 ; Print the string in B_FAC.
 B_PRTSTR:
@@ -364,16 +362,6 @@ B_PARENSTR:
         DB '('
         CALL B_EVAL
         JP B_CHKSTR
-
-; Jumped to by an argument parser with its caller on the stack and HL =
-; the text after the arguments: returns to the caller with B_POPHL and the
-; text under it, so the caller's RET gives HL back. BC, DE kept.
-B_FNTEXT:
-        EX (SP),HL
-        PUSH HL
-        LD HL,B_POPHL
-        EX (SP),HL
-        JP (HL)
 
 ; ASC(s): the code of its first character; ?FC for "".
 B_FNASC:
@@ -482,8 +470,16 @@ _close:
         LD C,E
         POP DE
         LD B,E
-        POP DE
-        JP B_FNTEXT
+        POP DE                  ; on into B_FNTEXT
+; Jumped to by an argument parser with its caller on the stack and HL =
+; the text after the arguments: returns to the caller with B_POPHL and the
+; text under it, so the caller's RET gives HL back. BC, DE kept.
+B_FNTEXT:
+        EX (SP),HL
+        PUSH HL
+        LD HL,B_POPHL
+        EX (SP),HL
+        JP (HL)
 
 ; STR$(n): the number as PRINT shows it, without the blank after it.
 B_FNSTRS:
