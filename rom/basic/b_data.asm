@@ -1,21 +1,4 @@
-; READ, DATA, RESTORE; the items of INPUT replies and DATA lists; the
-; assignment both share with LET.
-
-; A = the type of the variable at DE: B_FAC's value goes into it (?TM when
-; one is a string and the other a number). HL kept.
-B_ASSIGN:
-        PUSH HL
-        LD HL,B_POPHL
-        PUSH HL
-        CP 3
-        JR NZ,_number
-        CALL B_CHKSTR
-        JP B_LETSTR
-_number:
-        LD B,A
-        CALL B_CHKNUM
-        LD A,B
-        JP B_STOREVAR
+; READ, DATA, RESTORE; the items of INPUT replies and DATA lists.
 
 ; The item at HL for a variable of type B_TMPF -> B_FAC; CY when a number
 ; is wanted and the item is not one. HL on what ends the item.

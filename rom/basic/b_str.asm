@@ -197,6 +197,22 @@ _kept:
         POP HL
         RET
 
+; A = the type of the variable at DE: B_FAC's value goes into it (?TM when
+; one is a string and the other a number). HL kept. LET, READ and INPUT
+; assign through here.
+B_ASSIGN:
+        PUSH HL
+        LD HL,B_POPHL
+        PUSH HL
+        CP 3
+        JR Z,_string
+        LD B,A
+        CALL B_CHKNUM
+        LD A,B
+        JP B_STOREVAR
+_string:
+        CALL B_CHKSTR           ; on into B_LETSTR
+
 ; The string in B_FAC into the variable whose descriptor is at DE. Text in
 ; the program is pointed at; anything else is copied into string space
 ; (a newest temporary is already there: it is taken over in place).
