@@ -287,9 +287,8 @@ B_STROP:
         POP DE
         POP AF
         LD C,A
-        CALL B_MKTMP
         POP HL
-        RET
+        JP B_MKTMP              ; (HL kept)
 _compare:
         LD A,D
         LD (B_RELMASK),A
