@@ -43,12 +43,12 @@ _room:
 ; or a temporary describes) move to the top of string space, highest
 ; first; each pass looks through every descriptor for the highest string
 ; not yet moved, so the time grows with the square of their number.
-; BC is kept.
+; B_STRFREE follows the strings moved: those not yet moved lie at or below
+; it, those moved above it. BC is kept.
 B_GARBAGE:
         PUSH BC
         LD HL,(B_MEMTOP)
-        LD (B_GCTOP),HL
-        LD (B_GCLIM),HL
+        LD (B_STRFREE),HL
         LD B,0
 _pass:
         LD HL,(B_STRSPC)
@@ -60,8 +60,8 @@ _pass:
         LD C,4
         CALL _walk
         LD HL,(B_VARTAB)        ; the simple variables
-_var:
         LD DE,(B_ARYTAB)
+_var:
         RST 18h
         JR NC,_arrays
         LD C,(HL)               ; the type is the value's size
@@ -108,11 +108,10 @@ _move:                          ; the string found moves to the top
         PUSH HL
         LD HL,(B_GCADDR)
         DEC HL
-        LD (B_GCLIM),HL         ; what is left to look at lies below it
         ADD HL,BC               ; its last byte
-        LD DE,(B_GCTOP)
+        LD DE,(B_STRFREE)
         LDDR                    ; (B = 0 again)
-        LD (B_GCTOP),DE
+        LD (B_STRFREE),DE
         INC DE
         POP HL
         INC HL
@@ -121,8 +120,6 @@ _move:                          ; the string found moves to the top
         LD (HL),D
         JR _pass
 _done:
-        LD HL,(B_GCTOP)
-        LD (B_STRFREE),HL
         POP BC
         RET
 ; Visit the descriptors at HL, HL+BC, ... below DE.
@@ -133,8 +130,8 @@ _walk:
         ADD HL,BC
         JR _walk
 ; The descriptor at HL: the best so far if its string lies in string space,
-; at or below B_GCLIM (below the strings already moved) and at or above the
-; best. BC, DE, HL kept.
+; at or below B_STRFREE (below the strings already moved) and at or above
+; the best. BC, DE, HL kept.
 _visit:
         LD A,(HL)
         OR A
@@ -145,7 +142,7 @@ _visit:
         LD E,(HL)
         INC HL
         LD D,(HL)
-        LD HL,(B_GCLIM)
+        LD HL,(B_STRFREE)
         CALL B_CPHLDE
         JR C,_no
         LD HL,(B_GCADDR)
