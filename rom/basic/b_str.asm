@@ -431,17 +431,15 @@ B_FNSTRING:
         LD A,2
         CALL B_CONV
         LD DE,(B_FAC)
-        LD A,D
-        CP 1                    ; CY: a code under 256
-        LD A,E
+        CALL B_CHKBYTE
         JR _fill
 _string:
         CALL B_FRESTR
-        XOR A
-        CP C                    ; CY: not empty
+        LD A,C
+        OR A
+        JP Z,B_FCERR
         LD A,(DE)
 _fill:
-        JP NC,B_FCERR
         POP BC
         LD B,A
         LD A,C
