@@ -15,21 +15,20 @@ B_ARRAY:
         LD (B_DIMFLG),A         ; subscripts are ordinary expressions
         PUSH DE                 ; D = DIM, E = type
         PUSH BC                 ; the name
-        LD D,0
+        LD D,A
 _sub:
         PUSH DE                 ; D = subscripts so far
         CALL B_CHRGET
-        CALL B_EVALINT
+        CALL B_EVALINT          ; (A = the character after it)
         BIT 7,D
         JP NZ,B_FCERR
         POP BC
         PUSH DE
         INC B
         LD D,B
-        CALL B_CHRGOT
         CP ','
         JR Z,_sub
-        CALL B_SYNCHK
+        RST 08h
         DB ')'
         LD (B_ARYTXT),HL
         LD L,D                  ; the name and type under the subscripts
@@ -50,27 +49,22 @@ _sub:
 _find:
         PUSH DE
         LD DE,(B_STREND)
-        CALL B_CPHLDE
+        RST 18h
         POP DE
         JR NC,_make
-        LD A,(HL)
+        LD A,(HL)               ; Z while type and name match
         CP E
-        JR NZ,_next
         INC HL
         LD A,(HL)
+        JR NZ,$+3
         CP C
         INC HL
         LD A,(HL)
-        DEC HL
-        DEC HL
-        JR NZ,_next
+        JR NZ,$+3
         CP B
+        INC HL                  ; on the length
         JR Z,_found
-_next:
         PUSH DE
-        INC HL
-        INC HL
-        INC HL
         LD E,(HL)
         INC HL
         LD D,(HL)
@@ -83,19 +77,10 @@ _found:
         OR A
         LD E,10
         JP NZ,B_ERROR           ; ?DD
+        INC HL
+        INC HL                  ; its dimension count
         JP _element
 _make:                          ; HL = B_STREND: the new array goes there
-        PUSH HL
-        LD A,D
-        ADD A,A
-        ADD A,6                 ; the bytes in front of the elements
-        ADD A,L
-        LD L,A
-        JR NC,_hdr
-        INC H
-_hdr:
-        CALL B_CHKMEM
-        POP HL
         LD (HL),E
         INC HL
         LD (HL),C
@@ -106,15 +91,15 @@ _hdr:
         INC HL
         LD (HL),D
         LD (B_ARYPTR),HL
-        LD L,D
-        LD H,0
-        ADD HL,HL
-        LD DE,(B_ARYPTR)
-        ADD HL,DE               ; the last size's high byte
+        LD C,D
+        LD B,0
+        ADD HL,BC
+        ADD HL,BC               ; the last size's high byte
+        CALL B_CHKMEM           ; (the elements are checked when counted)
         EX DE,HL
         LD HL,1
-        LD (B_ARYIDX),HL        ; the elements so far
-        LD HL,0
+        PUSH HL                 ; the elements so far
+        INC HL
         ADD HL,SP               ; the last subscript
 _size:
         LD C,(HL)
@@ -132,24 +117,21 @@ _given:
         DEC HL
         LD (HL),C
         DEC HL
-        PUSH HL
+        EX (SP),HL              ; the elements so far
         PUSH DE
-        LD HL,(B_ARYIDX)
         LD D,B
         LD E,C
         CALL B_UMUL
         JP C,B_OMERR
-        LD (B_ARYIDX),HL
-        POP HL
         POP DE
-        LD BC,(B_ARYPTR)
-        LD A,E
-        CP C
+        EX (SP),HL
+        EX DE,HL
+        LD A,(B_ARYPTR)         ; down to the dimension count (the sizes
+        CP E                    ; take under 256 bytes)
         JR NZ,_size
-        LD A,D
-        CP B
-        JR NZ,_size
-        LD HL,(B_ARYIDX)        ; the elements' bytes
+        LD B,D
+        LD C,E
+        POP HL                  ; the elements' bytes
         LD A,(B_VALTYP)
         LD E,A
         LD D,0
@@ -175,80 +157,71 @@ _given:
         JP C,B_OMERR
         CALL B_CHKMEM
         LD (B_STREND),HL
-        POP BC                  ; clear the elements
+        POP BC                  ; clear the elements (at least 2 bytes)
         EX DE,HL
 _clear:
-        LD A,B
-        OR C
-        JR Z,_made
         DEC DE
         XOR A
         LD (DE),A
         DEC BC
-        JR _clear
-_made:
+        LD A,B
+        OR C
+        JR NZ,_clear
         LD HL,(B_ARYPTR)
         LD C,(HL)               ; the subscripts given
         LD A,(B_DIMFLG)
         OR A
         JR NZ,_drop             ; DIM: nothing more to find
         LD D,C
-        LD BC,-5
-        ADD HL,BC               ; the new array
-; HL = the array, D = the subscripts given (on the stack, the last on top).
+; HL = the array's dimension count, D = the subscripts given (on the
+; stack, the last on top).
 _element:
-        LD BC,5
-        ADD HL,BC
         LD A,(HL)
         LD C,A
         SUB D
         JR NZ,_bserr            ; another number of subscripts
+        LD B,A
         ADD HL,BC
         ADD HL,BC               ; the last size's high byte
-        LD (B_ARYIDX),A         ; the index so far: 0
-        LD (B_ARYIDX+1),A
+        LD (B_ARYPTR),HL
+        LD (B_ARYIDX),HL        ; (the elements follow it)
         LD B,D
+        LD H,A
+        LD L,A                  ; the index so far
 _index:
+        PUSH HL
+        LD HL,(B_ARYPTR)
         LD D,(HL)
         DEC HL
         LD E,(HL)
         DEC HL
         LD (B_ARYPTR),HL
-        POP HL                  ; this dimension's subscript
+        POP HL
+        EX (SP),HL              ; this dimension's subscript; the index kept
         CALL B_CPHLDE
         JR NC,_bserr
-        PUSH HL
-        LD HL,(B_ARYIDX)
+        EX (SP),HL
         CALL B_UMUL
         POP DE
         ADD HL,DE
-        LD (B_ARYIDX),HL
-        LD HL,(B_ARYPTR)
         DJNZ _index
-        LD C,(HL)               ; the dimensions: the elements follow the sizes
-        INC HL
-        ADD HL,BC
-        ADD HL,BC
-        PUSH HL
         LD A,(B_VALTYP)
         LD E,A
         LD D,B
-        LD HL,(B_ARYIDX)
         CALL B_UMUL
-        POP DE
+        LD DE,(B_ARYIDX)
         ADD HL,DE
+        INC HL
         EX DE,HL                ; the element
-        LD C,0
-_drop:                          ; the subscripts still on the stack go
-        INC C
-        JR _dropnext
-_droploop:
-        POP HL
-_dropnext:
-        DEC C
-        JR NZ,_droploop
-        POP HL                  ; the name, the type
-        POP HL
+        LD C,B
+_drop:                          ; C subscripts still on the stack go, and
+        LD H,B                  ; the name and the type under them
+        LD L,C
+        INC L
+        INC L
+        ADD HL,HL
+        ADD HL,SP
+        LD SP,HL
         XOR A
         LD (B_DIMFLG),A
         LD HL,(B_ARYTXT)
@@ -265,7 +238,7 @@ B_DIM:
         CALL B_CHRGOT
         CP ','
         RET NZ
-        CALL B_CHRGET
+        RST 10h
         JR B_DIM
 
 ; A zero of every type, and the empty string, for names not yet used.

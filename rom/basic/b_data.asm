@@ -1,21 +1,4 @@
-; READ, DATA, RESTORE; the items of INPUT replies and DATA lists; the
-; assignment both share with LET.
-
-; A = the type of the variable at DE: B_FAC's value goes into it (?TM when
-; one is a string and the other a number). HL kept.
-B_ASSIGN:
-        PUSH HL
-        LD HL,B_POPHL
-        PUSH HL
-        CP 3
-        JR NZ,_number
-        CALL B_CHKSTR
-        JP B_LETSTR
-_number:
-        LD B,A
-        CALL B_CHKNUM
-        LD A,B
-        JP B_STOREVAR
+; READ, DATA, RESTORE; the items of INPUT replies and DATA lists.
 
 ; The item at HL for a variable of type B_TMPF -> B_FAC; CY when a number
 ; is wanted and the item is not one. HL on what ends the item.
@@ -32,34 +15,10 @@ B_READ:
         CALL B_GETVAR
         LD A,(B_VALTYP)
         LD (B_TMPF),A
-        LD (B_INVPTR),DE
         PUSH HL
-        CALL B_NEXTDATA
-        CALL B_READITEM
-        JR C,_bad
-        CALL B_CHRGOT
-        JR Z,_ok
-        CP ','
-        JR NZ,_bad
-_ok:
-        LD (B_DATPTR),HL
-        LD DE,(B_INVPTR)
-        LD A,(B_TMPF)
-        CALL B_ASSIGN
-        POP HL
-        CALL B_CHRGOT
-        CP ','
-        RET NZ
-        CALL B_CHRGET
-        JR B_READ
-_bad:                           ; ?SN, named by the DATA line
-        LD HL,(B_DATLIN)
-        LD (B_CURLIN),HL
-        JP B_SNERR
-
-; HL = the next DATA item; ?OD when the program has none left.
-B_NEXTDATA:
-        LD HL,(B_DATPTR)
+        PUSH AF
+        PUSH DE                 ; the variable
+        LD HL,(B_DATPTR)        ; the next DATA item; ?OD when none is left
         LD A,(HL)
         CP ','
         JR Z,_item              ; the next item of the same list
@@ -79,19 +38,37 @@ _stmt:                          ; HL on the ':' or 00h before a statement
         LD D,(HL)
         LD (B_DATLIN),DE
 _first:
-        CALL B_CHRGET
+        RST 10h
         CP TK_DATA
         JR Z,_item
+        LD DE,_stmt
+        PUSH DE
         CP TK_REM
-        JR Z,_rem
-        CALL B_DATA             ; to the statement's end, past quoted text
-        JR _stmt
-_rem:
-        CALL B_REM
-        JR _stmt
+        JP Z,B_REM
+        JP B_DATA               ; to the statement's end, past quoted text
 _item:
         INC HL
-        RET
+        CALL B_READITEM
+        JR C,_bad
+        CALL B_CHRGOT
+        JR Z,_ok
+        CP ','
+        JR NZ,_bad
+_ok:
+        LD (B_DATPTR),HL
+        POP DE
+        POP AF
+        CALL B_ASSIGN
+        POP HL
+        CALL B_CHRGOT
+        CP ','
+        RET NZ
+        RST 10h
+        JR B_READ
+_bad:                           ; ?SN, named by the DATA line
+        LD HL,(B_DATLIN)
+        LD (B_CURLIN),HL
+        JP B_SNERR
 
 ; RESTORE: READ starts again at the first DATA item.
 B_RESTORE:

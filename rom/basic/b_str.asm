@@ -28,59 +28,54 @@ _ok:
         POP BC
         POP HL
         RET
-; HL = B_STRFREE less BC; CY if that passes below string space.
+; HL = B_STRFREE less BC; CY if that passes below string space (B_STRFREE
+; lies far above 255, so the subtraction itself never borrows).
 _room:
         LD HL,(B_STRFREE)
         OR A
         SBC HL,BC
-        RET C
         LD DE,(B_STRSPC)
         DEC DE
-        JP B_CPHLDE
+        RST 18h
+        RET
 
 ; Garbage collection: the live strings (those a variable, an array element
 ; or a temporary describes) move to the top of string space, highest
 ; first; each pass looks through every descriptor for the highest string
 ; not yet moved, so the time grows with the square of their number.
+; B_STRFREE follows the strings moved: those not yet moved lie at or below
+; it, those moved above it. BC is kept.
 B_GARBAGE:
         PUSH BC
         LD HL,(B_MEMTOP)
-        LD (B_GCTOP),HL
-        LD (B_GCLIM),HL
+        LD (B_STRFREE),HL
+        LD B,0
 _pass:
-        LD HL,0
-        LD (B_GCBEST),HL
         LD HL,(B_STRSPC)
         LD (B_GCADDR),HL
+        XOR A
+        LD (B_GCBEST+1),A       ; none found yet (descriptors lie above 00FFh)
         LD HL,B_TMPDSC          ; the temporaries
-_tmp:
         LD DE,(B_TMPPTR)
-        CALL B_CPHLDE
-        JR NC,_vars
-        CALL _visit
-        LD DE,4
-        ADD HL,DE
-        JR _tmp
-_vars:
+        LD C,4
+        CALL _walk
         LD HL,(B_VARTAB)        ; the simple variables
-_var:
         LD DE,(B_ARYTAB)
-        CALL B_CPHLDE
+_var:
+        RST 18h
         JR NC,_arrays
-        LD A,(HL)
+        LD C,(HL)               ; the type is the value's size
         INC HL
         INC HL
         INC HL
+        LD A,C
         CP 3
         CALL Z,_visit
-        ADD A,L                 ; the type is the value's size
-        LD L,A
-        JR NC,_var
-        INC H
+        ADD HL,BC
         JR _var
 _arrays:                        ; the arrays, HL = B_ARYTAB
         LD DE,(B_STREND)
-        CALL B_CPHLDE
+        RST 18h
         JR NC,_move
         LD A,(HL)
         INC HL
@@ -90,94 +85,84 @@ _arrays:                        ; the arrays, HL = B_ARYTAB
         INC HL
         LD D,(HL)
         INC HL
-        PUSH HL
+        EX DE,HL
         ADD HL,DE
-        EX (SP),HL              ; the next array on the stack
+        EX DE,HL                ; DE = the next array, HL its dimension count
         CP 3
         JR NZ,_aryend
-        LD A,(HL)               ; dimensions: the elements follow the sizes
-        ADD A,A
-        INC A
-        ADD A,L
-        LD L,A
-        JR NC,_elem
-        INC H
-_elem:
-        POP DE
-        PUSH DE
-        CALL B_CPHLDE
-        JR NC,_aryend
-        CALL _visit
+        LD C,(HL)               ; the elements follow the sizes
         INC HL
-        INC HL
-        INC HL
-        JR _elem
+        ADD HL,BC
+        ADD HL,BC
+        LD C,3
+        CALL _walk
 _aryend:
-        POP HL
+        EX DE,HL
         JR _arrays
 _move:                          ; the string found moves to the top
         LD HL,(B_GCBEST)
         LD A,H
-        OR L
+        OR A
         JR Z,_done
         LD C,(HL)
-        LD B,0
-        LD DE,(B_GCADDR)
         PUSH HL
-        EX DE,HL
+        LD HL,(B_GCADDR)
         DEC HL
-        LD (B_GCLIM),HL         ; what is left to look at lies below it
         ADD HL,BC               ; its last byte
-        LD DE,(B_GCTOP)
-        LDDR
-        LD (B_GCTOP),DE
+        LD DE,(B_STRFREE)
+        LDDR                    ; (B = 0 again)
+        LD (B_STRFREE),DE
         INC DE
         POP HL
         INC HL
         LD (HL),E
         INC HL
         LD (HL),D
-        JP _pass
+        JR _pass
 _done:
-        LD HL,(B_GCTOP)
-        LD (B_STRFREE),HL
         POP BC
         RET
+; Visit the descriptors at HL, HL+BC, ... below DE.
+_walk:
+        CALL B_CPHLDE
+        RET NC
+        CALL _visit
+        ADD HL,BC
+        JR _walk
 ; The descriptor at HL: the best so far if its string lies in string space,
-; at or below B_GCLIM (below the strings already moved) and above the best.
-; DE changes.
+; at or below B_STRFREE (below the strings already moved) and at or above
+; the best. BC, DE, HL kept.
 _visit:
-        PUSH AF
-        PUSH HL
         LD A,(HL)
         OR A
-        JR Z,_no
+        RET Z
+        PUSH DE
+        PUSH HL
         INC HL
         LD E,(HL)
         INC HL
         LD D,(HL)
+        LD HL,(B_STRFREE)
+        CALL B_CPHLDE
+        JR C,_no
         LD HL,(B_GCADDR)
         EX DE,HL
         CALL B_CPHLDE
         JR C,_no
-        EX DE,HL
-        LD HL,(B_GCLIM)
-        CALL B_CPHLDE
-        JR C,_no
-        LD (B_GCADDR),DE
+        LD (B_GCADDR),HL
         POP HL
         LD (B_GCBEST),HL
-        POP AF
-        RET
+        PUSH HL
 _no:
         POP HL
-        POP AF
+        POP DE
         RET
 
 ; Use up the string in B_FAC (or whose descriptor is at HL): C = its
 ; length, DE = its bytes, HL = the descriptor, B = 0. A temporary is
 ; released, and its bytes too when they are the newest in string space;
-; the bytes stay readable until string space is next taken.
+; the bytes stay readable until string space is next taken. A descriptor
+; used up already is only read.
 B_FRESTR:
         LD HL,(B_FAC)
 B_FREDESC:
@@ -189,20 +174,18 @@ B_FREDESC:
         DEC HL
         DEC HL
         LD B,0
-        PUSH DE
-        LD DE,(B_TMPPTR)
-        DEC DE
-        DEC DE
-        DEC DE
-        DEC DE
-        CALL B_CPHLDE
-        POP DE
-        RET NZ                  ; not the newest temporary
+        LD A,(B_TMPPTR)         ; the newest temporary? (only they lie in
+        SUB 4                   ; page 40h)
+        CP L
+        RET NZ
+        LD A,H
+        CP B_TMPDSC / 256
+        RET NZ
         LD (B_TMPPTR),HL
         PUSH HL
         LD HL,(B_STRFREE)
         INC HL
-        CALL B_CPHLDE
+        RST 18h                 ; its bytes the newest?
         JR NZ,_kept
         ADD HL,BC
         DEC HL
@@ -211,25 +194,21 @@ _kept:
         POP HL
         RET
 
-; Copy C bytes from HL to DE (none when C is 0); BC is kept.
-B_COPYC:
-        LD B,0
-        LD A,C
-        OR A
-        RET Z
-        PUSH BC
-        LDIR
-        POP BC
-        RET
-
-; A temporary holding a copy of the C bytes at HL (not in string space).
-B_STRCOPY:
-        LD A,C
-        CALL B_STRALLOC
-        PUSH DE
-        CALL B_COPYC
-        POP DE
-        JP B_MKTMP
+; A = the type of the variable at DE: B_FAC's value goes into it (?TM when
+; one is a string and the other a number). HL kept. LET, READ and INPUT
+; assign through here.
+B_ASSIGN:
+        PUSH HL
+        LD HL,B_POPHL
+        PUSH HL
+        CP 3
+        JR Z,_string
+        LD B,A
+        CALL B_CHKNUM
+        LD A,B
+        JP B_STOREVAR
+_string:
+        CALL B_CHKSTR           ; on into B_LETSTR
 
 ; The string in B_FAC into the variable whose descriptor is at DE. Text in
 ; the program is pointed at; anything else is copied into string space
@@ -240,29 +219,14 @@ B_LETSTR:
         PUSH HL
         LD HL,(B_TXTTAB)
         EX DE,HL
-        CALL B_CPHLDE
+        RST 18h
         JR C,_copy              ; below the program
         LD DE,(B_VARTAB)
-        CALL B_CPHLDE
+        RST 18h
         EX DE,HL
-        JR C,_point             ; inside it
-_copy:
+        JR NC,_copy             ; not inside it
         POP HL
-        PUSH HL
-        LD A,C
-        CALL B_STRALLOC         ; the source may move: read it again
-        POP HL
-        PUSH DE
-        INC HL
-        LD A,(HL)
-        INC HL
-        LD H,(HL)
-        LD L,A
-        CALL B_COPYC
-        POP DE
-        PUSH DE
-_point:
-        POP HL
+_store:
         POP HL
         LD (HL),C
         INC HL
@@ -270,17 +234,19 @@ _point:
         INC HL
         LD (HL),D
         RET
+_copy:
+        POP DE                  ; B = 0: the whole string
+        CALL B_SUBCOPY
+        JR _store
 
 ; String operator: the left string in B_FAC, E = the operator (0 for +,
 ; or a relation with mask D), C = its precedence, HL = the text after it.
 ; Leaves the result in B_FAC, HL after the right operand.
 B_STROP:
-        LD A,E
-        OR A
-        JR Z,_ok
-        CP TK_GT-TK_PLUS
+        LD A,E                  ; 1-6 (- * / ^ AND OR) take no strings
+        DEC A
+        CP TK_GT-TK_PLUS-1
         JP C,B_TMERR
-_ok:
         PUSH DE
         LD DE,(B_FAC)
         PUSH DE
@@ -294,28 +260,53 @@ _ok:
         LD A,E
         OR A
         JR NZ,_compare
-        CALL B_CONCAT
+; Left string (descriptor BC) + the string in B_FAC -> a new temporary.
+        LD HL,(B_FAC)
+        LD A,(BC)
+        ADD A,(HL)
+        LD E,15
+        JP C,B_ERROR            ; ?LS
+        CALL B_STRALLOC
+        PUSH AF
+        PUSH DE
+        LD A,(BC)               ; the right one goes after the left one
+        ADD A,E
+        LD E,A
+        ADC A,D
+        SUB E
+        LD D,A
+        PUSH BC
+        CALL _append            ; the right one first: the newer temporary
         POP HL
-        RET
+        POP DE
+        PUSH DE
+        CALL _append
+        POP DE
+        POP AF
+        LD C,A
+        POP HL
+        JP B_MKTMP              ; (HL kept)
 _compare:
         LD A,D
         LD (B_RELMASK),A
         PUSH BC
         CALL B_FRESTR           ; the right one
-        POP HL
-        PUSH DE
-        PUSH BC
+        EX (SP),HL
         CALL B_FREDESC          ; the left one: C bytes at DE
         POP HL
-        LD B,L                  ; the right one: B bytes at HL
-        POP HL
+        LD B,(HL)               ; the right one: B bytes at HL
+        INC HL
+        LD A,(HL)
+        INC HL
+        LD H,(HL)
+        LD L,A
 _char:
         LD A,C
         OR A
         JR Z,_leftend
         LD A,B
         OR A
-        JR Z,_greater
+        JR Z,_differ            ; the right one ended first: greater (NC)
         LD A,(DE)
         CP (HL)
         JR NZ,_differ
@@ -325,58 +316,30 @@ _char:
         DEC B
         JR _char
 _leftend:
-        LD A,B
-        OR A
+        CP B                    ; both ended: equal, A = 0; else less (CY)
         JR Z,_result
-_less:
-        LD A,-1
-        JR _result
 _differ:
-        JR C,_less
-_greater:
-        LD A,1
+        SBC A,A                 ; -1 less, 1 greater
+        OR 1
 _result:
         CALL B_RELA
-        CALL B_SETINT
-        POP HL
-        RET
-
-; Left string (descriptor BC) + the string in B_FAC -> a new temporary.
-B_CONCAT:
-        LD HL,(B_FAC)
-        LD A,(BC)
-        ADD A,(HL)
-        LD E,15
-        JP C,B_ERROR            ; ?LS
-        CALL B_STRALLOC
-        PUSH AF
-        PUSH DE
-        PUSH BC
-        CALL B_FRESTR           ; the right one
-        EX (SP),HL
-        PUSH HL
-        CALL B_FREDESC          ; the left one
-        POP HL
-        POP BC
-        POP DE
-        PUSH DE
-        PUSH BC
-        CALL _append
-        POP HL
-        CALL _append
-        POP DE
-        POP AF
-        LD C,A
-        JP B_MKTMP
-; Copy the string of the descriptor at HL to DE onwards.
+        JP B_RETINT
+; Use up the string whose descriptor is at HL, its bytes copied to DE on.
 _append:
-        LD C,(HL)
-        INC HL
-        LD A,(HL)
-        INC HL
-        LD H,(HL)
-        LD L,A
-        JP B_COPYC
+        PUSH DE
+        CALL B_FREDESC
+        EX DE,HL
+        POP DE
+; Copy C bytes from HL to DE (none when C is 0); BC is kept.
+B_COPYC:
+        LD B,0
+        LD A,C
+        OR A
+        RET Z
+        PUSH BC
+        LDIR
+        POP BC
+        RET
 
 ; Print the string in B_FAC.
 B_PRTSTR:
@@ -395,11 +358,8 @@ _next:
 ; the length, DE = the bytes, B = 0; its RET goes back to the evaluator
 ; with HL after the ")".
 B_SFNARG:
-        CALL B_SYNCHK
-        DB '('
-        CALL B_EVAL
-        CALL B_CHKSTR
-        CALL B_SYNCHK
+        CALL B_PARENSTR
+        RST 08h
         DB ')'
         POP DE
         PUSH HL
@@ -408,23 +368,12 @@ B_SFNARG:
         PUSH DE
         JP B_FRESTR
 
-; Jumped to by an argument parser with its caller on the stack and HL =
-; the text after the arguments: returns to the caller with B_POPHL and the
-; text under it, so the caller's RET gives HL back. BC, DE kept.
-B_FNTEXT:
-        EX (SP),HL
-        PUSH HL
-        LD HL,B_POPHL
-        EX (SP),HL
-        PUSH HL
-        RET
-
-; LEN(s)
-B_FNLEN:
-        CALL B_SFNARG
-        LD L,C
-        LD H,B
-        JP B_SETINT
+; "(" and a string expression.
+B_PARENSTR:
+        RST 08h
+        DB '('
+        CALL B_EVAL
+        JP B_CHKSTR
 
 ; ASC(s): the code of its first character; ?FC for "".
 B_FNASC:
@@ -433,13 +382,23 @@ B_FNASC:
         OR A
         JP Z,B_FCERR
         LD A,(DE)
-        LD L,A
+        LD C,A
+        JR B_INTC
+; LEN(s)
+B_FNLEN:
+        CALL B_SFNARG
+; B_FAC = the integer BC.
+B_INTC:
+        LD L,C
         LD H,B
         JP B_SETINT
 
 ; VAL(s): the number its text starts with (0 if none).
 B_FNVAL:
         CALL B_SFNARG
+        LD H,B
+        LD L,B
+        CALL B_SETINT           ; 0 unless a number is read
         EX DE,HL
         PUSH HL
         ADD HL,BC               ; a 00h after the text while it is read
@@ -448,57 +407,31 @@ B_FNVAL:
         EX (SP),HL
         PUSH AF
         CALL B_INNUMBER
-        JR NC,_number
-        LD HL,0
-        CALL B_SETINT
-_number:
         POP AF
         POP HL
         LD (HL),A
         RET
 
-; STR$(n): the number as PRINT shows it, without the blank after it.
-B_FNSTRS:
-        CALL B_FNARG
-        CALL B_NUMTOSTR
-        LD HL,B_NUMBUF
-        PUSH HL
-        XOR A
-        LD C,A
-_len:
-        CP (HL)
-        JR Z,_copy
-        INC HL
-        INC C
-        JR _len
-_copy:
-        POP HL
-        JP B_STRCOPY
-
 ; STRING$(n, code or string): n times the character.
 B_FNSTRING:
-        CALL B_SYNCHK
+        RST 08h
         DB '('
         CALL B_GETBYTE
         PUSH DE
-        CALL B_SYNCHK
+        RST 08h
         DB ','
         CALL B_EVAL
-        CALL B_SYNCHK
+        RST 08h
         DB ')'
         POP BC                  ; C = n
         CALL B_FNTEXT
         PUSH BC
-        LD A,(B_VALTYP)
-        CP 3
+        RST 20h
         JR Z,_string
         LD A,2
         CALL B_CONV
         LD DE,(B_FAC)
-        INC D
-        DEC D
-        JP NZ,B_FCERR
-        LD A,E
+        CALL B_CHKBYTE
         JR _fill
 _string:
         CALL B_FRESTR
@@ -512,47 +445,61 @@ _fill:
         LD A,C
         CALL B_STRALLOC
         PUSH DE
-        PUSH BC
-        INC C
-_put:
-        DEC C
-        JR Z,_made
+        EX DE,HL
         LD A,B
-        LD (DE),A
-        INC DE
-        JR _put
-_made:
-        POP BC
+        LD B,C
+        INC B
+        JR _count
+_put:
+        LD (HL),A
+        INC HL
+_count:
+        DJNZ _put
         POP DE
         JP B_MKTMP
 
 ; "(" string "," n ["," m] ")" -> DE = the string's descriptor, B = n,
 ; C = m (255 when not given); for LEFT$, RIGHT$, MID$.
 B_SUBARGS:
-        CALL B_SYNCHK
-        DB '('
-        CALL B_EVAL
-        CALL B_CHKSTR
+        CALL B_PARENSTR
         LD DE,(B_FAC)
         PUSH DE
-        CALL B_SYNCHK
+        RST 08h
         DB ','
         CALL B_GETBYTE
         PUSH DE
-        CALL B_CHRGOT
+        LD A,(HL)
         CP ','
         LD E,255
         JR NZ,_close
-        CALL B_CHRGET
+        RST 10h
         CALL B_GETBYTE
 _close:
-        CALL B_SYNCHK
+        RST 08h
         DB ')'
         LD C,E
         POP DE
         LD B,E
-        POP DE
-        JP B_FNTEXT
+        POP DE                  ; on into B_FNTEXT
+; Jumped to by an argument parser with its caller on the stack and HL =
+; the text after the arguments: returns to the caller with B_POPHL and the
+; text under it, so the caller's RET gives HL back. BC, DE kept.
+B_FNTEXT:
+        EX (SP),HL
+        PUSH HL
+        LD HL,B_POPHL
+        EX (SP),HL
+        JP (HL)
+
+; STR$(n): the number as PRINT shows it, without the blank after it.
+B_FNSTRS:
+        CALL B_FNARG
+        CALL B_NUMTOSTR
+        LD HL,B_NUMBUF
+        CALL B_UNQUOTED         ; a temporary for the text where it lies,
+        LD DE,(B_FAC)
+        LD BC,255               ; copied into string space
+        JR B_SUBSTR
 
 ; LEFT$(s,n)
 B_FNLEFT:
@@ -583,6 +530,10 @@ B_FNMID:
 ; C bytes from offset B of the string whose descriptor is DE (fewer where
 ; it ends first) -> a new temporary.
 B_SUBSTR:
+        CALL B_SUBCOPY
+        JP B_MKTMP
+; The same into string space only: C bytes at DE.
+B_SUBCOPY:
         EX DE,HL
         LD A,(HL)
         SUB B
@@ -593,10 +544,8 @@ _in:
         JR NC,_fits
         LD C,A
 _fits:
-        PUSH BC
         LD A,C
         CALL B_STRALLOC
-        POP BC
         PUSH DE
         PUSH BC
         CALL B_FREDESC          ; read after the allocation: it may have moved
@@ -609,7 +558,7 @@ _fits:
         PUSH DE
         CALL B_COPYC
         POP DE
-        JP B_MKTMP
+        RET
 
 ; INKEY$: the key pressed since the last look, or "".
 B_FNINKEY:
@@ -628,6 +577,8 @@ B_STRITEM:
         CALL B_CHRGOT
         CP 22h
         JP Z,B_STRLIT
+; The same from HL as it is, not quoted.
+B_UNQUOTED:
         LD D,H
         LD E,L
         LD C,0

@@ -31,8 +31,8 @@ B_TRAP:
 ; ON ERROR GOTO line (0: no trap; in the handler, the error stops the
 ; program as it would have without one).
 B_ONERROR:
-        CALL B_CHRGET
-        CALL B_SYNCHK
+        RST 10h                 ; past ERROR
+        RST 08h
         DB TK_GOTO
         CALL B_LINGET
         LD (B_ONERRLN),DE
@@ -44,39 +44,36 @@ B_ONERROR:
         RET Z
         LD HL,(B_ERRLIN)
         LD (B_CURLIN),HL
-        LD A,(B_ERRCODE)
+        LD A,(B_ERRCODE)        ; (CY clear)
         RRA
         INC A
-        LD E,A
-        JP B_ERROR
+        JR B_RAISE
 
 ; RESUME (or RESUME 0): the statement with the error again; RESUME NEXT:
 ; the one after it; RESUME line.
 B_RESUME:
+        PUSH AF                 ; the character after RESUME, as B_CHRGOT
         LD A,(B_ERRFLG)
         OR A
         LD E,19
         JP Z,B_ERROR            ; ?RW
         XOR A
         LD (B_ERRFLG),A
-        CALL B_CHRGOT
-        LD B,0
-        JR Z,_go
-        INC B
+        POP AF
+        JR Z,_go                ; RESUME: the statement again (NC)
         CP TK_NEXT
-        JR Z,_go
+        SCF
+        JR Z,_go                ; RESUME NEXT: the one after it (CY)
         CALL B_LINGET
         LD A,D
         OR E
-        JP NZ,B_GOTOLINE
-        LD B,A
-_go:                            ; B = 0 again, 1 next
+        JP NZ,B_GOTOLINE        ; RESUME 0 is RESUME (NC)
+_go:
         POP DE
         LD HL,(B_ERRLIN)
         LD (B_CURLIN),HL
         LD HL,(B_RESPTR)
-        DEC B
-        JP NZ,B_NEWSTT
+        JP NC,B_NEWSTT
         LD A,(HL)
         OR A
         JR NZ,_skip
@@ -85,7 +82,7 @@ _go:                            ; B = 0 again, 1 next
         INC HL
         INC HL
 _skip:
-        CALL B_CHRGET
+        RST 10h
         CALL B_DATA
         JP B_NEWSTT
 
@@ -94,16 +91,17 @@ B_ERRORST:
         CALL B_GETBYTE
         OR A
         JP Z,B_FCERR
+; Error A.
+B_RAISE:
         LD E,A
         JP B_ERROR
 
 ; TRON, TROFF: each new line shows its number as <n> while on.
 B_TRONST:
         LD A,1
-        JR B_TRSET
+        DB 0FEh                 ; (CP n: steps over the XOR A)
 B_TROFF:
         XOR A
-B_TRSET:
         LD (B_TRON),A
         RET
 B_TRACE:
@@ -112,10 +110,9 @@ B_TRACE:
         CALL B_OUTCH
         EX DE,HL
         CALL B_PRTUNS
-        LD A,'>'
-        CALL B_OUTCH
         POP HL
-        RET
+        LD A,'>'
+        JP B_OUTCH
 
 ; INP(port)
 B_FNINP:
@@ -130,7 +127,7 @@ B_FNINP:
 B_OUT:
         CALL B_GETBYTE
         PUSH AF
-        CALL B_SYNCHK
+        RST 08h
         DB ','
         CALL B_GETBYTE
         POP BC
@@ -140,7 +137,7 @@ B_OUT:
 
 ; VARPTR(v): the address of the variable's value (of a string's descriptor).
 B_FNVARPTR:
-        CALL B_SYNCHK
+        RST 08h
         DB '('
         CALL B_GETVAR
         CALL B_SYNCHK
