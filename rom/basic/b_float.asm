@@ -56,12 +56,9 @@ F_UNPK2:
         LD HL,F_FACT
 _one:
         LD A,(HL)
-        LD C,A
-        OR 80h
-        LD (HL),A
+        SET 7,(HL)
         INC HL
         INC HL
-        LD A,C
         AND 80h
         LD (HL),A
         RET
@@ -71,7 +68,7 @@ F_SWAP:
         LD HL,F_FACG
         LD DE,F_ARGG
         LD B,10
-_loop:
+F_SWAPN:
         LD C,(HL)
         LD A,(DE)
         LD (HL),A
@@ -79,8 +76,17 @@ _loop:
         LD (DE),A
         INC HL
         INC DE
-        DJNZ _loop
+        DJNZ F_SWAPN
         RET
+
+; Exchange FAC with the eight bytes under the return address (a value
+; B_PUSHFAC left there).
+F_XSTK:
+        LD HL,2
+        ADD HL,SP
+        LD DE,411Dh
+        LD B,8
+        JR F_SWAPN
 
 ; Copy the packed FAC (all eight bytes) to ARG.
 F_FACTOARG:
@@ -220,17 +226,19 @@ _rr:
         JR NZ,_bit
         RET
 
-; FAC = FAC - ARG, FAC = FAC + ARG
+; FAC = FAC op the constant at HL; FAC = FAC - ARG, FAC = FAC + ARG
+F_ADDK:
+        CALL F_LDARG
+        JR F_ADD
+F_SUBK:
+        CALL F_LDARG
 F_SUB:
-        CALL F_UNPK2
-        LD HL,F_ARGS
+        LD HL,F_ARGT            ; the sign bit of ARG, before unpacking
         LD A,(HL)
         XOR 80h
         LD (HL),A
-        JR F_ADD1
 F_ADD:
         CALL F_UNPK2
-F_ADD1:
         LD A,(F_ARGE)
         OR A
         JP Z,F_ROUND            ; + 0

@@ -2,8 +2,7 @@
 ; LOG, EXP, and the power operator.
 
 B_FNSQR:
-        CALL B_FNARG
-        CALL B_FLTARG
+        CALL F_FNFLT
 F_SQR:
         CALL F_SIGN
         RET Z
@@ -58,43 +57,47 @@ B_DROPFAC:
         PUSH BC
         RET
 
-B_FNSIN:
+; The functions' argument in parentheses, as a single; then the routine
+; whose address the caller's CALL left on the stack runs, its RET going
+; where B_FNARG's would.
+F_FNFLT:
         CALL B_FNARG
         CALL B_FLTARG
-        JP F_SIN
-B_FNCOS:
-        CALL B_FNARG
-        CALL B_FLTARG
-        JP F_COS
+        POP BC                  ; B_FNARG's return, the text pointer
+        POP DE
+        POP HL                  ; the routine
+        PUSH DE
+        PUSH BC
+        JP (HL)
+
 B_FNTAN:
-        CALL B_FNARG
-        CALL B_FLTARG
+        CALL F_FNFLT
         CALL B_PUSHFAC
         CALL F_COS
-        CALL B_POPARG
-        CALL B_PUSHFAC          ; cos
-        CALL F_SWAP
+        CALL F_XSTK             ; x, cos kept
         CALL F_SIN
         CALL B_POPARG
         JP F_DIV
 B_FNATN:
-        CALL B_FNARG
-        CALL B_FLTARG
+        CALL F_FNFLT
         JP F_ATN
 B_FNLOG:
-        CALL B_FNARG
-        CALL B_FLTARG
+        CALL F_FNFLT
         JP F_LOG
 B_FNEXP:
-        CALL B_FNARG
-        CALL B_FLTARG
+        CALL F_FNFLT
         JP F_EXP
 
 ; FAC = COS(FAC) = SIN(FAC + pi/2)
+B_FNCOS:
+        CALL F_FNFLT
 F_COS:
         LD HL,F_HALFPI
         CALL F_ADDK
+        JR F_SIN
 ; FAC = SIN(FAC): reduced to a quarter turn, then the series.
+B_FNSIN:
+        CALL F_FNFLT
 F_SIN:
         LD HL,F_TWOPI
         CALL F_LDARG
@@ -105,30 +108,25 @@ F_SIN:
         CALL B_POPFAC
         CALL F_SUB              ; 0 <= t < 1
         LD HL,F_HALF
-        CALL F_LDARG
-        CALL F_CMP
+        CALL F_CMPK
         JP M,_low
         LD HL,F_ONE             ; t - 1: -0.5 <= t < 0
-        CALL F_LDARG
-        CALL F_SUB
+        CALL F_SUBK
 _low:
-        LD HL,F_QUARTER         ; beyond a quarter: mirror to 0.5 - t
-        CALL F_LDARG
-        CALL F_CMP
-        JP M,_neg
+        LD HL,F_FACT            ; beyond a quarter either way: mirror to
+        LD A,(HL)               ; +-0.5 - t, as -(|t| - 0.5) with t's sign
+        PUSH AF
+        RES 7,(HL)
+        LD HL,F_QUARTER
+        CALL F_CMPK
+        JP M,_near
         LD HL,F_HALF
-        JR _mirror
-_neg:
-        LD HL,F_MQUARTER
-        CALL F_LDARG
-        CALL F_CMP
-        JP P,_series
-        LD HL,F_MHALF
-_mirror:
-        PUSH HL
+        CALL F_SUBK
         CALL F_NEG
-        POP HL
-        CALL F_ADDK
+_near:
+        POP AF
+        OR A
+        CALL M,F_NEG
 _series:
         LD HL,F_TWOPI
         CALL F_MULK             ; -pi/2 <= x <= pi/2
@@ -195,8 +193,7 @@ F_LOG:
         LD A,128
         LD (F_FACE),A           ; m in [0.5, 1)
         LD HL,F_SQRTH
-        CALL F_LDARG
-        CALL F_CMP
+        CALL F_CMPK
         JP P,_ok
         LD HL,F_FACE
         INC (HL)
@@ -204,11 +201,9 @@ F_LOG:
         DEC (HL)
 _ok:
         CALL B_PUSHFAC          ; m
-        LD HL,F_MONE
-        CALL F_ADDK             ; m - 1
-        CALL B_POPARG
-        CALL B_PUSHFAC
-        CALL F_SWAP
+        LD HL,F_ONE
+        CALL F_SUBK             ; m - 1
+        CALL F_XSTK
         LD HL,F_ONE
         CALL F_ADDK             ; m + 1
         CALL F_FACTOARG
@@ -223,8 +218,6 @@ _ok:
         INC (HL)                ; * 2
 _zero:
         CALL B_PUSHFAC
-        POP HL                  ; (balanced below)
-        PUSH HL
         LD A,(F_K)              ; the exponent, as a number of the type
         LD L,A
         ADD A,A

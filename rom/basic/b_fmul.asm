@@ -55,7 +55,9 @@ _normal:
         LD (F_FACE),A
         JP F_ROUND
 
-; FAC = FAC * ARG
+; FAC = FAC * the constant at HL; FAC = FAC * ARG
+F_MULK:
+        CALL F_LDARG
 F_MUL:
         CALL F_MDSIGN
         JP Z,F_ZERO
@@ -179,12 +181,12 @@ F_TMPTOP:
 ; FAC = FAC / ARG (?/0 for ARG = 0)
 F_DIV:
         CALL F_MDSIGN
+        JR NZ,_nonzero
         LD A,(F_ARGE)
         OR A
         JP Z,B_DZERR
-        LD A,(F_FACE)
-        OR A
-        JP Z,F_ZERO
+        JP F_ZERO
+_nonzero:
         LD A,(F_LEN)
         CP 4
         JR Z,F_DIVS
@@ -309,8 +311,10 @@ _sure:
         JP NC,_bit
         RET
 
-; Compare FAC with ARG (same type, packed): A = 1, 0 or -1 as FAC is
-; greater, equal or less; flags as for OR A.
+; Compare FAC with the constant at HL, or with ARG (same type, packed):
+; A = 1, 0 or -1 as FAC is greater, equal or less; flags as for OR A.
+F_CMPK:
+        CALL F_LDARG
 F_CMP:
         LD HL,F_FACE
         LD DE,F_ARGE
@@ -398,10 +402,4 @@ F_LDFAC:
         LDIR
         RET
 
-; FAC = FAC op constant at HL
-F_ADDK:
-        CALL F_LDARG
-        JP F_ADD
-F_MULK:
-        CALL F_LDARG
-        JP F_MUL
+

@@ -122,8 +122,7 @@ F_INT:
         BIT 7,B
         RET Z
         LD HL,F_ONE
-        CALL F_LDARG
-        JP F_SUB
+        JP F_SUBK
 
 ; The whole number in FAC (floating) -> HL = its magnitude, A bit 7 = its
 ; sign; CY if the magnitude is above 65535.

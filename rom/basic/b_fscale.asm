@@ -83,25 +83,11 @@ _negc:
 _setc:
         PUSH AF                 ; what is left
         PUSH BC                 ; C's sign: multiply or divide
-        LD HL,(411Dh)
-        PUSH HL
-        LD HL,(411Fh)
-        PUSH HL
-        LD HL,(4121h)
-        PUSH HL
-        LD HL,(4123h)
-        PUSH HL
         LD A,B
+        CALL B_PUSHFAC
         CALL F_POW10
         CALL F_FACTOARG
-        POP HL
-        LD (4123h),HL
-        POP HL
-        LD (4121h),HL
-        POP HL
-        LD (411Fh),HL
-        POP HL
-        LD (411Dh),HL
+        CALL B_POPFAC
         POP BC
         BIT 7,C
         JR NZ,_div

@@ -7,8 +7,7 @@ F_ATN:
         AND 7Fh
         LD (F_FACT),A
         LD HL,F_ONE
-        CALL F_LDARG
-        CALL F_CMP
+        CALL F_CMPK
         PUSH AF                 ; beyond 1?
         JP M,_small
         CALL F_SWAP
@@ -17,20 +16,17 @@ F_ATN:
         CALL F_DIV
 _small:
         LD HL,F_TAN15
-        CALL F_LDARG
-        CALL F_CMP
+        CALL F_CMPK
         PUSH AF                 ; beyond tan 15 degrees?
         JP M,_series
         CALL B_PUSHFAC          ; (x * sqrt3 - 1) / (x + sqrt3)
         LD HL,F_SQRT3
         CALL F_ADDK
-        CALL B_POPARG
-        CALL B_PUSHFAC
-        CALL F_SWAP
+        CALL F_XSTK
         LD HL,F_SQRT3
         CALL F_MULK
-        LD HL,F_MONE
-        CALL F_ADDK
+        LD HL,F_ONE
+        CALL F_SUBK
         CALL B_POPARG
         CALL F_DIV
 _series:
