@@ -60,13 +60,13 @@ _ov:
 ; Any decimal number at HL (A = first character) -> FAC, single or double.
 F_VAL:
         PUSH HL
+        XOR A
         LD HL,411Ch
         LD B,8
 _clr:
-        LD (HL),0
+        LD (HL),A
         INC HL
         DJNZ _clr
-        XOR A
         LD (F_VTYPE),A
         LD (F_FACS),A
         POP HL
@@ -128,15 +128,14 @@ _expo:
         LD (F_VTYPE),A
         CALL B_CHRGET
         LD E,0                  ; sign of the exponent
-        CP TK_MINUS
-        JR Z,_minus
-        CP '-'
-        JR Z,_minus
         CP TK_PLUS
         JR Z,_plus
         CP '+'
+        JR Z,_plus
+        CP TK_MINUS
+        JR Z,_minus
+        CP '-'
         JR NZ,_edigits
-        JR _plus
 _minus:
         DEC E
 _plus:

@@ -88,14 +88,6 @@ F_XSTK:
         LD B,8
         JR F_SWAPN
 
-; Copy the packed FAC (all eight bytes) to ARG.
-F_FACTOARG:
-        LD HL,411Dh
-        LD DE,F_ARGM
-        LD BC,8
-        LDIR
-        RET
-
 ; FAC = 0
 F_ZERO:
         XOR A

@@ -43,17 +43,19 @@ _step:
         DJNZ _step
 ; JP here: drop eight bytes from the stack, then return.
 B_DROP8:
-        LD HL,8
-        ADD HL,SP
-        LD SP,HL
+        POP HL
+        POP HL
+        POP HL
+        POP HL
         RET
 
 ; Drop eight bytes from under the return address.
 B_DROPFAC:
         POP BC
-        LD HL,8
-        ADD HL,SP
-        LD SP,HL
+        POP HL
+        POP HL
+        POP HL
+        POP HL
         PUSH BC
         RET
 

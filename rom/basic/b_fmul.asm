@@ -178,7 +178,11 @@ F_TMPTOP:
         POP AF
         RET
 
-; FAC = FAC / ARG (?/0 for ARG = 0)
+; FAC = 1 / FAC; FAC = FAC / ARG (?/0 for a zero divisor)
+F_RECIP:
+        CALL F_FACTOARG
+        LD HL,F_ONE
+        CALL F_LDFAC
 F_DIV:
         CALL F_MDSIGN
         JR NZ,_nonzero
@@ -395,9 +399,16 @@ _inc:
         INC HL
         JR _inc
 
-; Load the double constant at HL into FAC.
+; Load the double constant (or any eight bytes) at HL into FAC.
 F_LDFAC:
         LD DE,411Dh
+        JR F_COPY8
+; Copy the packed FAC (all eight bytes) to ARG, or to DE.
+F_FACTOARG:
+        LD DE,F_ARGM
+F_FACTODE:
+        LD HL,411Dh
+F_COPY8:
         LD BC,8
         LDIR
         RET

@@ -54,8 +54,7 @@ F_FIX:
         LD A,(F_FACE)
         SUB 129
         JR NC,_whole
-        LD A,(F_FACE)           ; |x| < 1
-        OR A
+        ADD A,129               ; |x| < 1 (Z: it is 0)
         RET Z
         CALL F_ZERO
         OR 1

@@ -37,10 +37,8 @@ _plus:
         CALL B_CONV
         LD HL,F_FACT
         RES 7,(HL)
-        LD HL,411Dh
         LD DE,F_SAVE
-        LD BC,8
-        LDIR
+        CALL F_FACTODE
         LD A,(F_FACE)           ; first guess of the decimal exponent:
         SUB 129                 ; (binary exponent - 1) * log10(2)
         LD L,A

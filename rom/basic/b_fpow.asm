@@ -55,10 +55,7 @@ _sign:
         POP AF
         OR A
         JP P,_drop
-        CALL F_FACTOARG
-        LD HL,F_ONE
-        CALL F_LDFAC
-        CALL F_DIV
+        CALL F_RECIP
 _drop:
         CALL B_DROPFAC
         JP B_DROP8

@@ -10,10 +10,7 @@ F_ATN:
         CALL F_CMPK
         PUSH AF                 ; beyond 1?
         JP M,_small
-        CALL F_SWAP
-        LD HL,F_ONE
-        CALL F_LDFAC
-        CALL F_DIV
+        CALL F_RECIP
 _small:
         LD HL,F_TAN15
         CALL F_CMPK
@@ -73,19 +70,16 @@ F_SERIES:
         XOR A
         JR _start
 _odd:
-        LD C,0
-        CALL F_STIX
+        CALL F_STS
         CALL F_FACTOARG
         CALL F_MUL
         LD C,16
         CALL F_STIX             ; W = x * x
-        LD C,0
-        CALL F_LDIX
+        CALL F_LDS
         LD A,1
 _start:
         LD (F_SK),A
-        LD C,0
-        CALL F_STIX             ; S
+        CALL F_STS             ; S
         LD C,8
         CALL F_STIX             ; T
 _loop:
@@ -156,15 +150,12 @@ _add:
         JR C,_done
 _sum:
         CALL F_FACTOARG
-        LD C,0
-        CALL F_LDIX
+        CALL F_LDS
         CALL F_ADD
-        LD C,0
-        CALL F_STIX
+        CALL F_STS
         JP _loop
 _done:
-        LD C,0
-        CALL F_LDIX
+        CALL F_LDS
         LD HL,24
         ADD HL,SP
         LD SP,HL
@@ -178,31 +169,27 @@ F_IXADR:
         LD B,0
         ADD HL,BC
         RET
+F_LDS:
+        LD C,0                  ; the sum
 F_LDIX:
         CALL F_IXADR
         JP F_LDFAC
+F_STS:
+        LD C,0
 F_STIX:
         CALL F_IXADR
         EX DE,HL
-        LD HL,411Dh
-        LD BC,8
-        LDIR
-        RET
+        JP F_FACTODE
 
 ; FAC = FAC / DE (DE a positive integer).
 F_DIVINT:
-        PUSH DE
+        LD (F_TMP),DE
         CALL B_PUSHFAC
-        LD HL,8
-        ADD HL,SP
-        LD E,(HL)
-        INC HL
-        LD D,(HL)
-        LD (B_FAC),DE
-        CALL F_ITOF
+        LD HL,(F_TMP)
+        XOR A
+        CALL F_UTOF
         CALL F_FACTOARG
         CALL B_POPFAC
-        POP DE
         JP F_DIV
 
 ; HL = L * E (small).
