@@ -8,6 +8,7 @@ B_NUMTOSTR:
         LD A,(B_VALTYP)
         CP 2
         JP Z,B_INTTOSTR
+        LD C,A
         LD A,(F_FACE)
         OR A
         JR NZ,_nz
@@ -16,7 +17,7 @@ B_NUMTOSTR:
         LD (B_NUMBUF+2),A
         RET
 _nz:
-        LD A,(B_VALTYP)
+        LD A,C
         CP 8
         LD BC,'E'*256+6
         JR NZ,_sng
@@ -120,9 +121,8 @@ _format:
         DEC A
         CP C
         LD H,1
-        LD C,0
         JR C,_out               ; E notation: one digit before the point
-        LD A,(F_K)
+        LD A,C
         INC A
         LD H,A                  ; fixed: k+1 digits before the point
         JR _fixed
@@ -167,8 +167,6 @@ _digits:
         LD B,A
         LD C,0
 _loop:
-        POP AF
-        PUSH AF
         LD A,C
         CP L
         JR NC,_skip
@@ -182,10 +180,9 @@ _nopt:
         ADD A,'0'
         LD (DE),A
         INC DE
-        JR _nx
+        PUSH AF                 ; for the POP below
 _skip:
         POP AF
-_nx:
         INC C
         DJNZ _loop
         LD A,(F_LETTER)
@@ -215,28 +212,22 @@ F_WHOLEARG:
 
 ; The exponent A (signed) as a sign and two digits at DE; DE ends after them.
 F_EXPTXT:
-        LD B,'+'
+        EX DE,HL
+        LD (HL),'+'
         OR A
         JP P,_sign
         NEG
-        LD B,'-'
+        LD (HL),'-'
 _sign:
-        LD C,A
-        LD A,B
-        LD (DE),A
-        INC DE
-        LD A,C
-        LD B,'0'-1
+        INC HL
+        LD (HL),'0'-1
 _tens:
-        INC B
+        INC (HL)
         SUB 10
         JR NC,_tens
+        INC HL
         ADD A,'0'+10
-        LD C,A
-        LD A,B
-        LD (DE),A
-        INC DE
-        LD A,C
-        LD (DE),A
-        INC DE
+        LD (HL),A
+        INC HL
+        EX DE,HL
         RET
