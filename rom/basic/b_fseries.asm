@@ -92,33 +92,30 @@ _loop:
         LD A,(F_SFORM)
         RRA
         CALL C,F_NEG
-        LD A,(F_SK)
-        LD L,A
-        LD H,0
-        INC L
         LD A,(F_SFORM)
         ADD A,A                 ; CY: odd powers, step 2
-        LD A,L
+        LD A,(F_SK)
+        INC A
         JR NC,_one
         INC A
 _one:
         LD (F_SK),A
         CP 60
         JR NC,_done
-        LD A,(F_SFORM)
-        AND 40h
-        JR Z,_store
-        ; factorial form: divide by the integers up to the new k
-        LD A,(F_SK)
         LD E,A
         LD D,0
         LD A,(F_SFORM)
+        BIT 6,A
+        JR Z,_store
+        ; factorial form: divide by the integers up to the new k
         OR A
         JP P,_div
-        LD H,D
-        LD L,E
-        DEC L
-        CALL B_MULHLE           ; k (k - 1)
+        LD B,E                  ; k (k - 1)
+        DEC B
+        LD HL,0
+_kk:
+        ADD HL,DE
+        DJNZ _kk
         EX DE,HL
 _div:
         CALL F_DIVINT
@@ -153,7 +150,7 @@ _sum:
         CALL F_LDS
         CALL F_ADD
         CALL F_STS
-        JP _loop
+        JR _loop
 _done:
         CALL F_LDS
         LD HL,24
@@ -191,15 +188,4 @@ F_DIVINT:
         CALL F_FACTOARG
         CALL B_POPFAC
         JP F_DIV
-
-; HL = L * E (small).
-B_MULHLE:
-        LD H,0
-        LD D,H
-        LD B,L
-        LD HL,0
-_add:
-        ADD HL,DE
-        DJNZ _add
-        RET
 
