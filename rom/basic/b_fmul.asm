@@ -290,17 +290,10 @@ _bit:
         SBC HL,DE               ; (CY clear after RL of a positive C)
         LD A,C
         SBC A,B
-        JR C,_undo
-        LD C,A
-        ADD IX,IX
-        INC IX
-        JR C,_done
-        JP _bit
-_undo:
-        ADD HL,DE
+        JR NC,_fits
+        ADD HL,DE               ; undo
         ADD IX,IX
         JP NC,_bit
-_done:
         RET
 _sure:
         ADD HL,HL
@@ -309,6 +302,7 @@ _sure:
         SBC HL,DE
         LD A,C
         SBC A,B
+_fits:
         LD C,A
         ADD IX,IX
         INC IX

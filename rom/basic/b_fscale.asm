@@ -1,11 +1,7 @@
 ; Scaling by powers of ten.
 
-; FAC = 10^A for A = 0..32, of the current type.
+; FAC = 10^A for A = 1..32, of the current type.
 F_POW10:
-        PUSH AF
-        LD HL,F_ONE
-        CALL F_LDFAC
-        POP AF
         LD C,A
         LD B,0                  ; nothing multiplied yet
         LD HL,F_P10TAB
