@@ -17,13 +17,13 @@ F_SQR:
         RR (HL)
         LD A,(F_FACE)
         SUB 128
-        BIT 0,A
-        JR Z,_even
-        INC A
-        LD HL,F_FACT
+        SRA A
+        JR NC,_even
+        INC A                   ; (e + 1) / 2
+        INC HL
+        INC HL
         RES 6,(HL)
 _even:
-        SRA A
         ADD A,128
         LD (F_FACE),A
         LD B,3                  ; Newton steps
@@ -187,13 +187,13 @@ _big:
 ; FAC = LOG(FAC) = e * ln 2 + 2 atanh((m - 1) / (m + 1)), m in [0.7, 1.4).
 F_LOG:
         CALL F_SIGN
-        JP M,B_FCERR
-        JP Z,B_FCERR
-        LD A,(F_FACE)
+        DEC A
+        JP NZ,B_FCERR           ; not above 0
+        LD HL,F_FACE
+        LD A,(HL)
         SUB 128
         LD (F_K),A              ; binary exponent
-        LD A,128
-        LD (F_FACE),A           ; m in [0.5, 1)
+        LD (HL),128             ; m in [0.5, 1)
         LD HL,F_SQRTH
         CALL F_CMPK
         JP P,_ok

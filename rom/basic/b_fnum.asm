@@ -17,11 +17,9 @@ B_CONV:
         JP Z,F_FTOI
         LD C,(HL)
         LD (HL),A
-        LD B,A
-        LD A,C
-        CP 2
+        DEC C
+        DEC C
         JR Z,F_ITOF
-        LD A,B
         CP 4
         RET Z
         LD HL,0                 ; single to double: the low bytes are zero

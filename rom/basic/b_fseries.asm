@@ -2,10 +2,10 @@
 
 ; FAC = ATN(FAC): 1/x beyond 1, then a shift by pi/6 down to |x| <= 0.27.
 F_ATN:
-        LD A,(F_FACT)
+        LD HL,F_FACT
+        LD A,(HL)
         PUSH AF                 ; the sign: ATN is odd
-        AND 7Fh
-        LD (F_FACT),A
+        RES 7,(HL)
         LD HL,F_ONE
         CALL F_CMPK
         PUSH AF                 ; beyond 1?
