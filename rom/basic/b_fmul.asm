@@ -1,15 +1,15 @@
 ; Floating point: multiply, divide, compare and constants loaders.
 
-; Zero the multiply/divide scratch; B = N on return.
+; Zero the multiply/divide scratch (eight bytes: singles have their own
+; multiply and divide, only doubles come here); A = 0 on return.
 F_TMPCLR:
-        LD A,(F_LEN)
-        LD B,A
+        XOR A
         LD HL,F_TMP
+        LD B,8
 _clr:
-        LD (HL),0
+        LD (HL),A
         INC HL
         DJNZ _clr
-        LD B,A
         RET
 
 ; Sign of the product or quotient to FAC; Z if an operand is zero.
@@ -74,10 +74,7 @@ _byte:
         PUSH DE
         OR A
         JR NZ,_bits
-        LD A,(F_LEN)            ; a zero byte: the product moves down a byte
-        DEC A
-        LD C,A
-        LD B,0
+        LD BC,7                 ; a zero byte: the product moves down a byte
         LD HL,F_TMP+1
         LD DE,F_TMP
         LDIR
@@ -98,7 +95,8 @@ _bit:
         POP BC
 _noadd:
         PUSH BC                 ; TMP >>= 1 with the carry
-        CALL F_TMPTOP
+        LD HL,F_TMP+7
+        LD B,8
 _rr:
         RR (HL)
         DEC HL
@@ -167,16 +165,6 @@ _shift:
         JR NC,_bit
         RET
 
-; HL = top byte of TMP, B = N; flags kept.
-F_TMPTOP:
-        PUSH AF
-        LD A,(F_LEN)
-        LD B,A
-        ADD A,(F_TMP-1) AND 0FFh
-        LD L,A
-        LD H,F_TMP/256
-        POP AF
-        RET
 
 ; FAC = 1 / FAC; FAC = FAC / ARG (?/0 for a zero divisor)
 F_RECIP:
@@ -194,13 +182,8 @@ _nonzero:
         LD A,(F_LEN)
         CP 4
         JR Z,F_DIVS
-        CALL F_TMPCLR
-        LD A,B
-        ADD A,A
-        ADD A,A
-        ADD A,A
-        LD C,A                  ; quotient bits
-        XOR A                   ; the remainder's bit above its top byte
+        CALL F_TMPCLR           ; A = 0: the remainder's bit above its top
+        LD C,64                 ; quotient bits
 _loop:
         PUSH BC
         LD C,A
@@ -225,8 +208,7 @@ _sub:
         OR A
 _shift:
         LD HL,F_TMP
-        LD A,(F_LEN)
-        LD B,A
+        LD B,8
 _tl:
         RL (HL)
         INC HL
