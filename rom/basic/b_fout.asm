@@ -29,10 +29,9 @@ _sng:
         LD (F_LETTER),A
         LD A,(F_FACT)
         RLA
-        LD A,' '
-        JR NC,_plus
-        LD A,'-'
-_plus:
+        SBC A,A
+        AND '-'-' '
+        ADD A,' '
         LD (F_SGNCH),A
         LD A,8                  ; digits are found in double precision
         CALL B_CONV
@@ -101,10 +100,9 @@ _or:
         CP B
         JR Z,_format
         LD HL,F_K               ; one digit too many or too few: move the point
-        JR NC,_fewer
         INC (HL)
-        JR _drop
-_fewer:
+        JR C,_drop
+        DEC (HL)
         DEC (HL)
 _drop:
         POP AF
@@ -149,16 +147,13 @@ _out:
         INC C
 _lead:
         DEC C
-        JR Z,_nolead
+        JR Z,_digits
         LD A,'0'
         LD (DE),A
         INC DE
         JR _lead
 _nolead:
         LD A,H                  ; L = max(significant, before the point)
-        INC A
-        JR Z,_digits
-        LD A,H
         CP L
         JR C,_digits
         LD L,H
