@@ -80,15 +80,6 @@ B_FNTAN:
         CALL F_SIN
         CALL B_POPARG
         JP F_DIV
-B_FNATN:
-        CALL F_FNFLT
-        JP F_ATN
-B_FNLOG:
-        CALL F_FNFLT
-        JP F_LOG
-B_FNEXP:
-        CALL F_FNFLT
-        JP F_EXP
 
 ; FAC = COS(FAC) = SIN(FAC + pi/2)
 B_FNCOS:
@@ -136,6 +127,8 @@ _series:
         JP F_SERIES
 
 ; FAC = EXP(FAC) = 2^n * e^r with r = FAC - n * ln 2, 0 <= r < ln 2.
+B_FNEXP:
+        CALL F_FNFLT
 F_EXP:
         LD HL,F_LOG2E
         CALL F_MULK
@@ -185,6 +178,8 @@ _big:
         JP F_ZERO
 
 ; FAC = LOG(FAC) = e * ln 2 + 2 atanh((m - 1) / (m + 1)), m in [0.7, 1.4).
+B_FNLOG:
+        CALL F_FNFLT
 F_LOG:
         CALL F_SIGN
         DEC A

@@ -1,7 +1,8 @@
 ; ATN, the power series behind the functions, and the power operator.
 
 ; FAC = ATN(FAC): 1/x beyond 1, then a shift by pi/6 down to |x| <= 0.27.
-F_ATN:
+B_FNATN:
+        CALL F_FNFLT
         LD HL,F_FACT
         LD A,(HL)
         PUSH AF                 ; the sign: ATN is odd
