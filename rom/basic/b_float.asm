@@ -80,10 +80,11 @@ F_SWAPN:
         RET
 
 ; Exchange FAC with the eight bytes under the return address (a value
-; B_PUSHFAC left there).
+; B_PUSHFAC left there), or with the eight bytes at HL.
 F_XSTK:
         LD HL,2
         ADD HL,SP
+F_XMEM:
         LD DE,411Dh
         LD B,8
         JR F_SWAPN
