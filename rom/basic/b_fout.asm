@@ -45,21 +45,8 @@ _sng:
         ADD A,A
         SBC A,A
         LD H,A
-        LD D,H
-        LD E,L
-        ADD HL,HL
-        ADD HL,HL
-        PUSH HL
-        ADD HL,HL
-        PUSH HL
-        ADD HL,HL
-        ADD HL,HL
-        ADD HL,HL
-        POP BC
-        ADD HL,BC
-        POP BC
-        ADD HL,BC
-        ADD HL,DE               ; * 77 / 256
+        LD DE,77                ; * 77 / 256 (no overflow: |e| < 130)
+        CALL B_IMUL
         LD A,H
         LD (F_K),A
 _try:
