@@ -49,9 +49,8 @@ _normal:
         OR A
         JP M,F_ZERO
         JP NZ,B_OVERR
-        OR L
+        OR L                    ; (A = L)
         JP Z,F_ZERO
-        LD A,L
         LD (F_FACE),A
         JP F_ROUND
 

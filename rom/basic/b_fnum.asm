@@ -133,9 +133,8 @@ F_WHOLE:
         RET C
         LD HL,(4122h)
         SET 7,H
-        LD B,A
-        LD A,15
-        SUB B
+        CPL
+        ADD A,16                ; 15 - A
         JR Z,_sign
         LD B,A
 _shr:
