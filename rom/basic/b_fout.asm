@@ -187,9 +187,8 @@ F_WHOLEARG:
         XOR A
         LD (F_ARGG),A
         LD A,(F_FACE)
-        LD B,A
-        LD A,192
-        SUB B
+        CPL
+        ADD A,193               ; 192 - exponent
         JP F_ARGSHR
 
 ; The exponent A (signed) as a sign and two digits at DE; DE ends after them.

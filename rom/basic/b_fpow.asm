@@ -13,15 +13,13 @@ F_POW:
         CALL F_WHOLE
         JR C,_general
         PUSH AF                 ; the power's sign
-        PUSH HL
-        LD HL,F_ONE
-        CALL F_LDFAC
-        POP HL
         LD B,16
 _skip:                          ; to the first set bit
         ADD HL,HL
         JR C,_first
         DJNZ _skip
+        LD HL,F_ONE             ; x ^ 0
+        CALL F_LDFAC
         JR _sign
 _first:
         PUSH HL
