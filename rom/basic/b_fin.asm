@@ -60,13 +60,8 @@ _ov:
 ; Any decimal number at HL (A = first character) -> FAC, single or double.
 F_VAL:
         PUSH HL
-        XOR A
         LD HL,411Ch
-        LD B,8
-_clr:
-        LD (HL),A
-        INC HL
-        DJNZ _clr
+        CALL F_ZERO8
         LD (F_VTYPE),A
         LD (F_FACS),A
         POP HL

@@ -1,10 +1,12 @@
 ; Floating point: multiply, divide, compare and constants loaders.
 
 ; Zero the multiply/divide scratch (eight bytes: singles have their own
-; multiply and divide, only doubles come here); A = 0 on return.
+; multiply and divide, only doubles come here), or the eight bytes at HL;
+; A = 0 on return.
 F_TMPCLR:
-        XOR A
         LD HL,F_TMP
+F_ZERO8:
+        XOR A
         LD B,8
 _clr:
         LD (HL),A
