@@ -139,9 +139,7 @@ F_MULS:
         LD L,A
         LD C,A
         CALL _byte
-        INC IX
         CALL _byte
-        INC IX
         CALL _byte
         LD (F_TMP+3),A
         LD (F_TMP+1),HL
@@ -164,6 +162,7 @@ _shift:
         RR C
         ADD IY,IY
         JR NC,_bit
+        INC IX                  ; the multiplier's next byte
         RET
 
 
@@ -253,10 +252,9 @@ F_DIVS:
         JR C,_below
         LD C,A
         INC IX
-        JR _first
+        DB 3Eh                  ; (LD A,n: skips the ADD; A is not used)
 _below:
         ADD HL,DE
-_first:
         CALL _bit
         LD (F_TMP+2),IX
         LD IX,1
