@@ -49,14 +49,14 @@ B_DROP8:
         POP HL
         RET
 
-; Drop eight bytes from under the return address.
+; Drop eight bytes from under the return address (AF, BC kept).
 B_DROPFAC:
-        POP BC
+        POP DE
         POP HL
         POP HL
         POP HL
         POP HL
-        PUSH BC
+        PUSH DE
         RET
 
 ; The functions' argument in parentheses, as a single; then the routine
@@ -87,7 +87,7 @@ B_FNCOS:
 F_COS:
         LD HL,F_HALFPI
         CALL F_ADDK
-        JR F_SIN
+        DB 21h                  ; (LD HL,nn: skips the CALL below)
 ; FAC = SIN(FAC): reduced to a quarter turn, then the series.
 B_FNSIN:
         CALL F_FNFLT
@@ -150,12 +150,9 @@ F_EXP:
         LD A,40h                ; all terms, factorials
         CALL F_SERIES
         POP AF
-        POP HL
-        POP BC                  ; drop the saved value
         POP BC
-        POP BC
-        POP BC
-        LD B,L
+        CALL B_DROPFAC          ; the saved value
+        LD B,C
         OR A
         LD HL,F_FACE
         LD A,(HL)
