@@ -169,8 +169,7 @@ _shift:
 ; FAC = 1 / FAC; FAC = FAC / ARG (?/0 for a zero divisor)
 F_RECIP:
         CALL F_FACTOARG
-        LD HL,F_ONE
-        CALL F_LDFAC
+        CALL F_LDONE
 F_DIV:
         CALL F_MDSIGN
         JR NZ,_nonzero
@@ -374,7 +373,9 @@ _inc:
         INC HL
         JR _inc
 
-; Load the double constant (or any eight bytes) at HL into FAC.
+; FAC = 1; FAC = the double constant (or any eight bytes) at HL.
+F_LDONE:
+        LD HL,F_ONE
 F_LDFAC:
         LD DE,411Dh
         JR F_COPY8

@@ -62,8 +62,7 @@ F_SERIES:
         LD A,(F_SFORM)
         OR A
         JP M,_odd
-        LD HL,F_ONE
-        CALL F_LDFAC
+        CALL F_LDONE
         XOR A
         JR _start
 _odd:
