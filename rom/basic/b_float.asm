@@ -223,6 +223,8 @@ _rr:
 F_ADDK:
         CALL F_LDARG
         JR F_ADD
+F_SUBONE:
+        LD HL,F_ONE
 F_SUBK:
         CALL F_LDARG
 F_SUB:

@@ -103,8 +103,7 @@ F_SIN:
         LD HL,F_HALF
         CALL F_CMPK
         JP M,_low
-        LD HL,F_ONE             ; t - 1: -0.5 <= t < 0
-        CALL F_SUBK
+        CALL F_SUBONE             ; t - 1: -0.5 <= t < 0
 _low:
         LD HL,F_FACT            ; beyond a quarter either way: mirror to
         LD A,(HL)               ; +-0.5 - t, as -(|t| - 0.5) with t's sign
@@ -195,8 +194,7 @@ F_LOG:
         DEC (HL)
 _ok:
         CALL B_PUSHFAC          ; m
-        LD HL,F_ONE
-        CALL F_SUBK             ; m - 1
+        CALL F_SUBONE             ; m - 1
         CALL F_XSTK
         LD HL,F_ONE
         CALL F_ADDK             ; m + 1

@@ -118,8 +118,7 @@ F_INT:
         RET Z
         BIT 7,B
         RET Z
-        LD HL,F_ONE
-        JP F_SUBK
+        JP F_SUBONE
 
 ; The whole number in FAC (floating) -> HL = its magnitude, A bit 7 = its
 ; sign; CY if the magnitude is above 65535.

@@ -23,8 +23,7 @@ _small:
         CALL F_XSTK
         LD HL,F_SQRT3
         CALL F_MULK
-        LD HL,F_ONE
-        CALL F_SUBK
+        CALL F_SUBONE
         CALL B_POPARG
         CALL F_DIV
 _series:
