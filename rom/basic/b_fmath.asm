@@ -103,7 +103,7 @@ F_SIN:
         LD HL,F_HALF
         CALL F_CMPK
         JP M,_low
-        CALL F_SUBONE             ; t - 1: -0.5 <= t < 0
+        CALL F_SUBONE           ; t - 1: -0.5 <= t < 0
 _low:
         LD HL,F_FACT            ; beyond a quarter either way: mirror to
         LD A,(HL)               ; +-0.5 - t, as -(|t| - 0.5) with t's sign
@@ -194,7 +194,7 @@ F_LOG:
         DEC (HL)
 _ok:
         CALL B_PUSHFAC          ; m
-        CALL F_SUBONE             ; m - 1
+        CALL F_SUBONE           ; m - 1
         CALL F_XSTK
         LD HL,F_ONE
         CALL F_ADDK             ; m + 1

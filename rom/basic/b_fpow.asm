@@ -18,7 +18,7 @@ _skip:                          ; to the first set bit
         ADD HL,HL
         JR C,_first
         DJNZ _skip
-        CALL F_LDONE             ; x ^ 0
+        CALL F_LDONE            ; x ^ 0
         JR _sign
 _first:
         PUSH HL
