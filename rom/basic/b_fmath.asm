@@ -97,8 +97,7 @@ F_SIN:
         CALL F_DIV              ; turns
         CALL B_PUSHFAC
         CALL F_INT
-        CALL F_FACTOARG
-        CALL B_POPFAC
+        CALL F_ARGPOP
         CALL F_SUB              ; 0 <= t < 1
         LD HL,F_HALF
         CALL F_CMPK
@@ -198,8 +197,7 @@ _ok:
         CALL F_XSTK
         LD HL,F_ONE
         CALL F_ADDK             ; m + 1
-        CALL F_FACTOARG
-        CALL B_POPFAC
+        CALL F_ARGPOP
         CALL F_DIV
         LD A,80h                ; odd terms over their index, not alternating
         CALL F_SERIES

@@ -379,6 +379,10 @@ F_LDONE:
 F_LDFAC:
         LD DE,411Dh
         JR F_COPY8
+; FAC to ARG, then FAC = the value B_PUSHFAC left under the return address.
+F_ARGPOP:
+        CALL F_FACTOARG
+        JP B_POPFAC             ; (its return is the caller's)
 ; Copy the packed FAC (all eight bytes) to ARG, or to DE.
 F_FACTOARG:
         LD DE,F_ARGM

@@ -80,8 +80,7 @@ _setc:
         LD A,B
         CALL B_PUSHFAC
         CALL F_POW10
-        CALL F_FACTOARG
-        CALL B_POPFAC
+        CALL F_ARGPOP
         POP BC
         BIT 7,C
         JR NZ,_div

@@ -141,8 +141,7 @@ _add:
         CP B
         JR C,_done
 _sum:
-        CALL F_FACTOARG
-        CALL B_POPFAC
+        CALL F_ARGPOP
         CALL F_ADD
         CALL B_PUSHFAC
         JP _loop
@@ -157,7 +156,6 @@ F_DIVINT:
         LD HL,(F_TMP)
         XOR A
         CALL F_UTOF
-        CALL F_FACTOARG
-        CALL B_POPFAC
+        CALL F_ARGPOP
         JP F_DIV
 
