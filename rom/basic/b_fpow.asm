@@ -31,20 +31,19 @@ _first:
 _bits:
         DEC B
         JR Z,_sign
+        ADD HL,HL               ; the next bit (CY), kept over the square
         PUSH HL
         PUSH BC
+        PUSH AF
         CALL F_FACTOARG
         CALL F_MUL
-        POP BC
-        POP HL
-        ADD HL,HL
-        JR NC,_bits
-        PUSH HL
-        PUSH BC
+        POP AF
+        JR NC,_sq
         LD HL,6
         ADD HL,SP
-        CALL F_LDARG
+        CALL F_LDARG            ; * x
         CALL F_MUL
+_sq:
         POP BC
         POP HL
         JR _bits
