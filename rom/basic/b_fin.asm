@@ -19,54 +19,16 @@ B_NUMCONST:
         PUSH HL
         EX DE,HL
         JP B_RETINT
-_float:
-        POP HL
-        CALL B_CHRGOT
-        JR F_VAL
 _marks:
         DB ".ED!#"
+_float:
+        POP HL                  ; on into F_VAL
 
-; Decimal digits at HL -> DE; CY if above 65535 (then DE is not the value).
-; HL ends after them, A = the next character as from B_CHRGOT.
-B_UNSCONST:
-        LD DE,0
-_digit:
-        CALL B_CHRGOT
-        RET NC
-        SUB '0'
-        PUSH HL
-        LD H,D
-        LD L,E
-        ADD HL,HL
-        JR C,_ov
-        ADD HL,HL
-        JR C,_ov
-        ADD HL,DE
-        JR C,_ov
-        ADD HL,HL
-        JR C,_ov
-        LD E,A
-        LD D,0
-        ADD HL,DE
-        JR C,_ov
-        EX DE,HL
-        POP HL
-        INC HL
-        JR _digit
-_ov:
-        POP HL
-        RET
-
-; Any decimal number at HL (A = first character) -> FAC, single or double.
+; Any decimal number at HL -> FAC, single or double.
 F_VAL:
         PUSH HL
-        XOR A
         LD HL,411Ch
-        LD B,8
-_clr:
-        LD (HL),A
-        INC HL
-        DJNZ _clr
+        CALL F_ZERO8
         LD (F_VTYPE),A
         LD (F_FACS),A
         POP HL
@@ -190,6 +152,37 @@ _typed:
         CALL F_SCALE10
         POP HL
         JP B_CHRGOT
+
+; Decimal digits at HL -> DE; CY if above 65535 (then DE is not the value).
+; HL ends after them, A = the next character as from B_CHRGOT.
+B_UNSCONST:
+        LD DE,0
+_digit:
+        CALL B_CHRGOT
+        RET NC
+        SUB '0'
+        PUSH HL
+        LD H,D
+        LD L,E
+        ADD HL,HL
+        JR C,_ov
+        ADD HL,HL
+        JR C,_ov
+        ADD HL,DE
+        JR C,_ov
+        ADD HL,HL
+        JR C,_ov
+        LD E,A
+        LD D,0
+        ADD HL,DE
+        JR C,_ov
+        EX DE,HL
+        POP HL
+        INC HL
+        JR _digit
+_ov:
+        POP HL
+        RET
 
 ; The 64-bit whole number at 411Ch-4123h = itself * 10 + A. BC, DE, HL kept.
 F_MUL10ADD:

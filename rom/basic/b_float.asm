@@ -80,10 +80,11 @@ F_SWAPN:
         RET
 
 ; Exchange FAC with the eight bytes under the return address (a value
-; B_PUSHFAC left there).
+; B_PUSHFAC left there), or with the eight bytes at HL.
 F_XSTK:
         LD HL,2
         ADD HL,SP
+F_XMEM:
         LD DE,411Dh
         LD B,8
         JR F_SWAPN
@@ -222,6 +223,8 @@ _rr:
 F_ADDK:
         CALL F_LDARG
         JR F_ADD
+F_SUBONE:
+        LD HL,F_ONE
 F_SUBK:
         CALL F_LDARG
 F_SUB:

@@ -17,13 +17,13 @@ F_SQR:
         RR (HL)
         LD A,(F_FACE)
         SUB 128
-        BIT 0,A
-        JR Z,_even
-        INC A
-        LD HL,F_FACT
+        SRA A
+        JR NC,_even
+        INC A                   ; (e + 1) / 2
+        INC HL
+        INC HL
         RES 6,(HL)
 _even:
-        SRA A
         ADD A,128
         LD (F_FACE),A
         LD B,3                  ; Newton steps
@@ -49,14 +49,14 @@ B_DROP8:
         POP HL
         RET
 
-; Drop eight bytes from under the return address.
+; Drop eight bytes from under the return address (AF, BC kept).
 B_DROPFAC:
-        POP BC
+        POP DE
         POP HL
         POP HL
         POP HL
         POP HL
-        PUSH BC
+        PUSH DE
         RET
 
 ; The functions' argument in parentheses, as a single; then the routine
@@ -80,15 +80,6 @@ B_FNTAN:
         CALL F_SIN
         CALL B_POPARG
         JP F_DIV
-B_FNATN:
-        CALL F_FNFLT
-        JP F_ATN
-B_FNLOG:
-        CALL F_FNFLT
-        JP F_LOG
-B_FNEXP:
-        CALL F_FNFLT
-        JP F_EXP
 
 ; FAC = COS(FAC) = SIN(FAC + pi/2)
 B_FNCOS:
@@ -96,7 +87,7 @@ B_FNCOS:
 F_COS:
         LD HL,F_HALFPI
         CALL F_ADDK
-        JR F_SIN
+        DB 21h                  ; (LD HL,nn: skips the CALL below)
 ; FAC = SIN(FAC): reduced to a quarter turn, then the series.
 B_FNSIN:
         CALL F_FNFLT
@@ -106,14 +97,12 @@ F_SIN:
         CALL F_DIV              ; turns
         CALL B_PUSHFAC
         CALL F_INT
-        CALL F_FACTOARG
-        CALL B_POPFAC
+        CALL F_ARGPOP
         CALL F_SUB              ; 0 <= t < 1
         LD HL,F_HALF
         CALL F_CMPK
         JP M,_low
-        LD HL,F_ONE             ; t - 1: -0.5 <= t < 0
-        CALL F_SUBK
+        CALL F_SUBONE           ; t - 1: -0.5 <= t < 0
 _low:
         LD HL,F_FACT            ; beyond a quarter either way: mirror to
         LD A,(HL)               ; +-0.5 - t, as -(|t| - 0.5) with t's sign
@@ -136,6 +125,8 @@ _series:
         JP F_SERIES
 
 ; FAC = EXP(FAC) = 2^n * e^r with r = FAC - n * ln 2, 0 <= r < ln 2.
+B_FNEXP:
+        CALL F_FNFLT
 F_EXP:
         LD HL,F_LOG2E
         CALL F_MULK
@@ -157,12 +148,9 @@ F_EXP:
         LD A,40h                ; all terms, factorials
         CALL F_SERIES
         POP AF
-        POP HL
-        POP BC                  ; drop the saved value
         POP BC
-        POP BC
-        POP BC
-        LD B,L
+        CALL B_DROPFAC          ; the saved value
+        LD B,C
         OR A
         LD HL,F_FACE
         LD A,(HL)
@@ -185,15 +173,17 @@ _big:
         JP F_ZERO
 
 ; FAC = LOG(FAC) = e * ln 2 + 2 atanh((m - 1) / (m + 1)), m in [0.7, 1.4).
+B_FNLOG:
+        CALL F_FNFLT
 F_LOG:
         CALL F_SIGN
-        JP M,B_FCERR
-        JP Z,B_FCERR
-        LD A,(F_FACE)
+        DEC A
+        JP NZ,B_FCERR           ; not above 0
+        LD HL,F_FACE
+        LD A,(HL)
         SUB 128
         LD (F_K),A              ; binary exponent
-        LD A,128
-        LD (F_FACE),A           ; m in [0.5, 1)
+        LD (HL),128             ; m in [0.5, 1)
         LD HL,F_SQRTH
         CALL F_CMPK
         JP P,_ok
@@ -203,13 +193,11 @@ F_LOG:
         DEC (HL)
 _ok:
         CALL B_PUSHFAC          ; m
-        LD HL,F_ONE
-        CALL F_SUBK             ; m - 1
+        CALL F_SUBONE           ; m - 1
         CALL F_XSTK
         LD HL,F_ONE
         CALL F_ADDK             ; m + 1
-        CALL F_FACTOARG
-        CALL B_POPFAC
+        CALL F_ARGPOP
         CALL F_DIV
         LD A,80h                ; odd terms over their index, not alternating
         CALL F_SERIES

@@ -1,15 +1,17 @@
 ; Floating point: multiply, divide, compare and constants loaders.
 
-; Zero the multiply/divide scratch; B = N on return.
+; Zero the multiply/divide scratch (eight bytes: singles have their own
+; multiply and divide, only doubles come here), or the eight bytes at HL;
+; A = 0 on return.
 F_TMPCLR:
-        LD A,(F_LEN)
-        LD B,A
         LD HL,F_TMP
+F_ZERO8:
+        XOR A
+        LD B,8
 _clr:
-        LD (HL),0
+        LD (HL),A
         INC HL
         DJNZ _clr
-        LD B,A
         RET
 
 ; Sign of the product or quotient to FAC; Z if an operand is zero.
@@ -49,9 +51,8 @@ _normal:
         OR A
         JP M,F_ZERO
         JP NZ,B_OVERR
-        OR L
+        OR L                    ; (A = L)
         JP Z,F_ZERO
-        LD A,L
         LD (F_FACE),A
         JP F_ROUND
 
@@ -74,10 +75,7 @@ _byte:
         PUSH DE
         OR A
         JR NZ,_bits
-        LD A,(F_LEN)            ; a zero byte: the product moves down a byte
-        DEC A
-        LD C,A
-        LD B,0
+        LD BC,7                 ; a zero byte: the product moves down a byte
         LD HL,F_TMP+1
         LD DE,F_TMP
         LDIR
@@ -98,7 +96,8 @@ _bit:
         POP BC
 _noadd:
         PUSH BC                 ; TMP >>= 1 with the carry
-        CALL F_TMPTOP
+        LD HL,F_TMP+7
+        LD B,8
 _rr:
         RR (HL)
         DEC HL
@@ -140,9 +139,7 @@ F_MULS:
         LD L,A
         LD C,A
         CALL _byte
-        INC IX
         CALL _byte
-        INC IX
         CALL _byte
         LD (F_TMP+3),A
         LD (F_TMP+1),HL
@@ -165,24 +162,14 @@ _shift:
         RR C
         ADD IY,IY
         JR NC,_bit
+        INC IX                  ; the multiplier's next byte
         RET
 
-; HL = top byte of TMP, B = N; flags kept.
-F_TMPTOP:
-        PUSH AF
-        LD A,(F_LEN)
-        LD B,A
-        ADD A,(F_TMP-1) AND 0FFh
-        LD L,A
-        LD H,F_TMP/256
-        POP AF
-        RET
 
 ; FAC = 1 / FAC; FAC = FAC / ARG (?/0 for a zero divisor)
 F_RECIP:
         CALL F_FACTOARG
-        LD HL,F_ONE
-        CALL F_LDFAC
+        CALL F_LDONE
 F_DIV:
         CALL F_MDSIGN
         JR NZ,_nonzero
@@ -194,13 +181,8 @@ _nonzero:
         LD A,(F_LEN)
         CP 4
         JR Z,F_DIVS
-        CALL F_TMPCLR
-        LD A,B
-        ADD A,A
-        ADD A,A
-        ADD A,A
-        LD C,A                  ; quotient bits
-        XOR A                   ; the remainder's bit above its top byte
+        CALL F_TMPCLR           ; A = 0: the remainder's bit above its top
+        LD C,64                 ; quotient bits
 _loop:
         PUSH BC
         LD C,A
@@ -225,8 +207,7 @@ _sub:
         OR A
 _shift:
         LD HL,F_TMP
-        LD A,(F_LEN)
-        LD B,A
+        LD B,8
 _tl:
         RL (HL)
         INC HL
@@ -270,10 +251,9 @@ F_DIVS:
         JR C,_below
         LD C,A
         INC IX
-        JR _first
+        DB 3Eh                  ; (LD A,n: skips the ADD; A is not used)
 _below:
         ADD HL,DE
-_first:
         CALL _bit
         LD (F_TMP+2),IX
         LD IX,1
@@ -290,17 +270,10 @@ _bit:
         SBC HL,DE               ; (CY clear after RL of a positive C)
         LD A,C
         SBC A,B
-        JR C,_undo
-        LD C,A
-        ADD IX,IX
-        INC IX
-        JR C,_done
-        JP _bit
-_undo:
-        ADD HL,DE
+        JR NC,_fits
+        ADD HL,DE               ; undo
         ADD IX,IX
         JP NC,_bit
-_done:
         RET
 _sure:
         ADD HL,HL
@@ -309,6 +282,7 @@ _sure:
         SBC HL,DE
         LD A,C
         SBC A,B
+_fits:
         LD C,A
         ADD IX,IX
         INC IX
@@ -399,10 +373,16 @@ _inc:
         INC HL
         JR _inc
 
-; Load the double constant (or any eight bytes) at HL into FAC.
+; FAC = 1; FAC = the double constant (or any eight bytes) at HL.
+F_LDONE:
+        LD HL,F_ONE
 F_LDFAC:
         LD DE,411Dh
         JR F_COPY8
+; FAC to ARG, then FAC = the value B_PUSHFAC left under the return address.
+F_ARGPOP:
+        CALL F_FACTOARG
+        JP B_POPFAC             ; (its return is the caller's)
 ; Copy the packed FAC (all eight bytes) to ARG, or to DE.
 F_FACTOARG:
         LD DE,F_ARGM

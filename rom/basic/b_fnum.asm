@@ -17,11 +17,9 @@ B_CONV:
         JP Z,F_FTOI
         LD C,(HL)
         LD (HL),A
-        LD B,A
-        LD A,C
-        CP 2
+        DEC C
+        DEC C
         JR Z,F_ITOF
-        LD A,B
         CP 4
         RET Z
         LD HL,0                 ; single to double: the low bytes are zero
@@ -120,8 +118,7 @@ F_INT:
         RET Z
         BIT 7,B
         RET Z
-        LD HL,F_ONE
-        JP F_SUBK
+        JP F_SUBONE
 
 ; The whole number in FAC (floating) -> HL = its magnitude, A bit 7 = its
 ; sign; CY if the magnitude is above 65535.
@@ -135,9 +132,8 @@ F_WHOLE:
         RET C
         LD HL,(4122h)
         SET 7,H
-        LD B,A
-        LD A,15
-        SUB B
+        CPL
+        ADD A,16                ; 15 - A
         JR Z,_sign
         LD B,A
 _shr:

@@ -29,10 +29,9 @@ _sng:
         LD (F_LETTER),A
         LD A,(F_FACT)
         RLA
-        LD A,' '
-        JR NC,_plus
-        LD A,'-'
-_plus:
+        SBC A,A
+        AND '-'-' '
+        ADD A,' '
         LD (F_SGNCH),A
         LD A,8                  ; digits are found in double precision
         CALL B_CONV
@@ -46,21 +45,8 @@ _plus:
         ADD A,A
         SBC A,A
         LD H,A
-        LD D,H
-        LD E,L
-        ADD HL,HL
-        ADD HL,HL
-        PUSH HL
-        ADD HL,HL
-        PUSH HL
-        ADD HL,HL
-        ADD HL,HL
-        ADD HL,HL
-        POP BC
-        ADD HL,BC
-        POP BC
-        ADD HL,BC
-        ADD HL,DE               ; * 77 / 256
+        LD DE,77                ; * 77 / 256 (no overflow: |e| < 130)
+        CALL B_IMUL
         LD A,H
         LD (F_K),A
 _try:
@@ -101,10 +87,9 @@ _or:
         CP B
         JR Z,_format
         LD HL,F_K               ; one digit too many or too few: move the point
-        JR NC,_fewer
         INC (HL)
-        JR _drop
-_fewer:
+        JR C,_drop
+        DEC (HL)
         DEC (HL)
 _drop:
         POP AF
@@ -112,7 +97,7 @@ _drop:
         JR _try
 _format:
         SUB C
-        LD L,A                  ; L = significant digits
+        LD E,A                  ; E = significant digits
         LD A,(F_K)
         LD C,A
         CP 0FEh
@@ -120,66 +105,60 @@ _format:
         LD A,(F_NDIG)
         DEC A
         CP C
-        LD H,1
+        LD D,1
         JR C,_out               ; E notation: one digit before the point
         LD A,C
         INC A
-        LD H,A                  ; fixed: k+1 digits before the point
+        LD D,A                  ; fixed: k+1 digits before the point
         JR _fixed
 _small:
         CPL
         LD C,A                  ; zeros after the point: -(k+1)
-        LD H,0FFh
+        LD D,0FFh
 _fixed:
         XOR A
         LD (F_LETTER),A
 _out:
-        ; H = digits before the point (FFh: the point comes first, then C
-        ; zeros), L = significant digits
-        LD DE,B_NUMBUF
+        ; D = digits before the point (FFh: the point comes first, then C
+        ; zeros), E = significant digits
+        LD HL,B_NUMBUF
         LD A,(F_SGNCH)
-        LD (DE),A
-        INC DE
-        LD A,H
+        LD (HL),A
+        INC HL
+        LD A,D
         INC A
         JR NZ,_nolead
-        LD A,'.'
-        LD (DE),A
-        INC DE
+        LD (HL),'.'
+        INC HL
         INC C
 _lead:
         DEC C
-        JR Z,_nolead
-        LD A,'0'
-        LD (DE),A
-        INC DE
+        JR Z,_digits
+        LD (HL),'0'
+        INC HL
         JR _lead
 _nolead:
-        LD A,H                  ; L = max(significant, before the point)
-        INC A
-        JR Z,_digits
-        LD A,H
-        CP L
+        LD A,D                  ; E = max(significant, before the point)
+        CP E
         JR C,_digits
-        LD L,H
+        LD E,D
 _digits:
         LD A,(F_NDIG)
         LD B,A
         LD C,0
 _loop:
         LD A,C
-        CP L
+        CP E
         JR NC,_skip
-        CP H
+        CP D
         JR NZ,_nopt
-        LD A,'.'
-        LD (DE),A
-        INC DE
+        LD (HL),'.'
+        INC HL
 _nopt:
         POP AF
         ADD A,'0'
-        LD (DE),A
-        INC DE
+        LD (HL),A
+        INC HL
         PUSH AF                 ; for the POP below
 _skip:
         POP AF
@@ -188,13 +167,13 @@ _skip:
         LD A,(F_LETTER)
         OR A
         JR Z,_term
-        LD (DE),A
-        INC DE
+        LD (HL),A
+        INC HL
         LD A,(F_K)
-        CALL F_EXPTXT
+        CALL F_EXPHL
+        EX DE,HL
 _term:
-        XOR A
-        LD (DE),A
+        LD (HL),0
         RET
 
 ; The whole part of the positive double in FAC as a 64-bit number in ARG.
@@ -205,14 +184,14 @@ F_WHOLEARG:
         XOR A
         LD (F_ARGG),A
         LD A,(F_FACE)
-        LD B,A
-        LD A,192
-        SUB B
+        CPL
+        ADD A,193               ; 192 - exponent
         JP F_ARGSHR
 
 ; The exponent A (signed) as a sign and two digits at DE; DE ends after them.
 F_EXPTXT:
         EX DE,HL
+F_EXPHL:                        ; the same at HL; DE ends after them
         LD (HL),'+'
         OR A
         JP P,_sign

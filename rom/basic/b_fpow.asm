@@ -13,15 +13,12 @@ F_POW:
         CALL F_WHOLE
         JR C,_general
         PUSH AF                 ; the power's sign
-        PUSH HL
-        LD HL,F_ONE
-        CALL F_LDFAC
-        POP HL
         LD B,16
 _skip:                          ; to the first set bit
         ADD HL,HL
         JR C,_first
         DJNZ _skip
+        CALL F_LDONE            ; x ^ 0
         JR _sign
 _first:
         PUSH HL
@@ -34,20 +31,19 @@ _first:
 _bits:
         DEC B
         JR Z,_sign
+        ADD HL,HL               ; the next bit (CY), kept over the square
         PUSH HL
         PUSH BC
+        PUSH AF
         CALL F_FACTOARG
         CALL F_MUL
-        POP BC
-        POP HL
-        ADD HL,HL
-        JR NC,_bits
-        PUSH HL
-        PUSH BC
+        POP AF
+        JR NC,_sq
         LD HL,6
         ADD HL,SP
-        CALL F_LDARG
+        CALL F_LDARG            ; * x
         CALL F_MUL
+_sq:
         POP BC
         POP HL
         JR _bits

@@ -1,13 +1,9 @@
 ; Scaling by powers of ten.
 
-; FAC = 10^A for A = 0..32, of the current type.
+; FAC = 10^A for A = 1..32, of the current type.
 F_POW10:
-        PUSH AF
-        LD HL,F_ONE
-        CALL F_LDFAC
-        POP AF
         LD C,A
-        LD B,0                  ; nothing multiplied yet
+        LD B,1                  ; nothing multiplied yet
         LD HL,F_P10TAB
 _bit:
         LD A,C
@@ -17,17 +13,15 @@ _bit:
         JR NC,_skip
         PUSH BC
         PUSH HL
-        INC B
-        DEC B
-        JR Z,_first
-        CALL F_MULK
+        DJNZ _more
+        CALL F_LDFAC            ; the first factor
         JR _done
-_first:
-        CALL F_LDFAC
+_more:
+        CALL F_MULK
 _done:
         POP HL
         POP BC
-        LD B,1
+        LD B,0
 _skip:
         LD DE,8
         ADD HL,DE
@@ -86,8 +80,7 @@ _setc:
         LD A,B
         CALL B_PUSHFAC
         CALL F_POW10
-        CALL F_FACTOARG
-        CALL B_POPFAC
+        CALL F_ARGPOP
         POP BC
         BIT 7,C
         JR NZ,_div

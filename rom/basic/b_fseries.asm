@@ -1,11 +1,12 @@
 ; ATN, the power series behind the functions, and the power operator.
 
 ; FAC = ATN(FAC): 1/x beyond 1, then a shift by pi/6 down to |x| <= 0.27.
-F_ATN:
-        LD A,(F_FACT)
+B_FNATN:
+        CALL F_FNFLT
+        LD HL,F_FACT
+        LD A,(HL)
         PUSH AF                 ; the sign: ATN is odd
-        AND 7Fh
-        LD (F_FACT),A
+        RES 7,(HL)
         LD HL,F_ONE
         CALL F_CMPK
         PUSH AF                 ; beyond 1?
@@ -22,8 +23,7 @@ _small:
         CALL F_XSTK
         LD HL,F_SQRT3
         CALL F_MULK
-        LD HL,F_ONE
-        CALL F_SUBK
+        CALL F_SUBONE
         CALL B_POPARG
         CALL F_DIV
 _series:
@@ -47,47 +47,40 @@ _noflip:
 
 F_SFORM EQU F_NDIG      ; the series' form while it is summed
 F_SK    EQU 4148h       ; the series' last exponent
+F_SERW  EQU F_SAVE      ; the series' multiplier (x or x * x) ...
+F_SERT  EQU F_SAVE+8    ; ... and its last term (number output is not busy)
 
 ; Sum a power series of x = FAC. A = its form: bit 7 odd powers only
 ; (x, x^3, ...; otherwise 1, x, x^2, ...), bit 6 each power over its
 ; factorial (otherwise over its exponent), bit 0 alternating signs. Stops
-; when a term no longer changes the sum.
+; when a term no longer changes the sum, which is kept on the stack.
 F_SERIES:
         LD (F_SFORM),A
-        PUSH IX
-        LD HL,-24               ; sum, term, multiplier
-        ADD HL,SP
-        LD SP,HL
-        PUSH HL
-        POP IX
-        LD C,16
-        CALL F_STIX             ; W = x
+        LD DE,F_SERW
+        CALL F_FACTODE          ; W = x
         LD A,(F_SFORM)
         OR A
         JP M,_odd
-        LD HL,F_ONE
-        CALL F_LDFAC
+        CALL F_LDONE
         XOR A
         JR _start
 _odd:
-        CALL F_STS
         CALL F_FACTOARG
         CALL F_MUL
-        LD C,16
-        CALL F_STIX             ; W = x * x
-        CALL F_LDS
+        LD HL,F_SERW
+        CALL F_XMEM             ; W = x * x, FAC = x
         LD A,1
 _start:
         LD (F_SK),A
-        CALL F_STS             ; S
-        LD C,8
-        CALL F_STIX             ; T
+        CALL B_PUSHFAC          ; S
+        LD DE,F_SERT
+        CALL F_FACTODE          ; T
 _loop:
-        LD C,8
-        CALL F_LDIX
+        LD HL,F_SERT
+        CALL F_LDFAC
         CALL F_FACTOARG
-        LD C,16
-        CALL F_LDIX
+        LD HL,F_SERW
+        CALL F_LDFAC
         CALL F_MUL              ; T * W
         LD A,(F_SFORM)
         RRA
@@ -120,8 +113,8 @@ _kk:
 _div:
         CALL F_DIVINT
 _store:
-        LD C,8
-        CALL F_STIX
+        LD DE,F_SERT
+        CALL F_FACTODE
         LD A,(F_SFORM)
         AND 40h
         JR NZ,_add
@@ -134,7 +127,9 @@ _add:
         OR A
         JR Z,_done
         LD B,A
-        LD A,(IX+7)
+        LD HL,7                 ; S's exponent
+        ADD HL,SP
+        LD A,(HL)
         SUB B
         JR C,_sum
         LD B,A
@@ -146,37 +141,13 @@ _add:
         CP B
         JR C,_done
 _sum:
-        CALL F_FACTOARG
-        CALL F_LDS
+        CALL F_ARGPOP
         CALL F_ADD
-        CALL F_STS
-        JR _loop
+        CALL B_PUSHFAC
+        JP _loop
 _done:
-        CALL F_LDS
-        LD HL,24
-        ADD HL,SP
-        LD SP,HL
-        POP IX
+        CALL B_POPFAC           ; FAC = S
         RET
-
-; FAC <-> the eight bytes at IX + C.
-F_IXADR:
-        PUSH IX
-        POP HL
-        LD B,0
-        ADD HL,BC
-        RET
-F_LDS:
-        LD C,0                  ; the sum
-F_LDIX:
-        CALL F_IXADR
-        JP F_LDFAC
-F_STS:
-        LD C,0
-F_STIX:
-        CALL F_IXADR
-        EX DE,HL
-        JP F_FACTODE
 
 ; FAC = FAC / DE (DE a positive integer).
 F_DIVINT:
@@ -185,7 +156,6 @@ F_DIVINT:
         LD HL,(F_TMP)
         XOR A
         CALL F_UTOF
-        CALL F_FACTOARG
-        CALL B_POPFAC
+        CALL F_ARGPOP
         JP F_DIV
 
