@@ -126,12 +126,12 @@ _given:
         POP DE
         EX (SP),HL
         EX DE,HL
-        LD A,(B_ARYPTR)         ; down to the dimension count (the sizes
-        CP E                    ; take under 256 bytes)
-        JR NZ,_size
+        LD A,(B_ARYPTR)         ; down to the dimension count (a line has
+        CP E                    ; room for under 128 sizes: the low byte
+        JR NZ,_size             ; tells)
         LD B,D
         LD C,E
-        POP HL                  ; the elements' bytes
+        POP HL                  ; the elements, times their size
         LD A,(B_VALTYP)
         LD E,A
         LD D,0
