@@ -330,15 +330,17 @@ _append:
         CALL B_FREDESC
         EX DE,HL
         POP DE
-; Copy C bytes from HL to DE (none when C is 0); BC is kept.
+; Copy C bytes from HL to DE (none when C is 0); BC, DE are kept.
 B_COPYC:
         LD B,0
         LD A,C
         OR A
         RET Z
+        PUSH DE
         PUSH BC
         LDIR
         POP BC
+        POP DE
         RET
 
 ; Print the string in B_FAC.
@@ -555,16 +557,11 @@ _fits:
         LD D,0
         ADD HL,DE
         POP DE
-        PUSH DE
-        CALL B_COPYC
-        POP DE
-        RET
+        JP B_COPYC
 
 ; INKEY$: the key pressed since the last look, or "".
 B_FNINKEY:
-        PUSH HL
-        CALL 002Bh
-        POP HL
+        CALL 002Bh              ; (HL kept, as by @GET)
         OR A
         JP NZ,B_CHRSTR
         LD C,A
