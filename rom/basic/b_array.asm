@@ -235,6 +235,8 @@ B_DIM:
         LD A,1
         LD (B_DIMFLG),A
         CALL B_GETVAR
+        XOR A                   ; (a plain name leaves the flag set)
+        LD (B_DIMFLG),A
         CALL B_CHRGOT
         CP ','
         RET NZ

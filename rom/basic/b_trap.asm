@@ -117,8 +117,9 @@ B_TRACE:
 ; INP(port)
 B_FNINP:
         CALL B_PARENINT
+        CALL B_CHKBYTE
         PUSH HL
-        LD C,E
+        LD C,A
         IN L,(C)
         LD H,0
         JP B_RETINT

@@ -373,6 +373,7 @@ TEST_F(Basic, ErrorsShowTheirCodesAndLine) {
         {{"10 DIM A(5)", "20 A(6)=1", "RUN"}, "?BS ERROR IN 20"},
         {{"A(1,2)=1:A(1)=1"}, "?BS ERROR"},
         {{"A(-1)=1"}, "?FC ERROR"},
+        {{"PRINT INP(256)"}, "?FC ERROR"},
         {{"DIM A(2):DIM A(3)"}, "?DD ERROR"},
         {{"10 READ A,B", "20 DATA 1", "RUN"}, "?OD ERROR IN 10"},
         {{"RESUME"}, "?RW ERROR"},
@@ -675,7 +676,7 @@ TEST_F(Basic, ArraysAreStoredAsLevelTwoStoresThem) {
         "20 K=VARPTR(A%(0,0)):PRINT A%(2,3);D#(4);B(10);C$(1);B(0)",
         "30 PRINT PEEK(K-10);PEEK(K-9);PEEK(K-8);PEEK(K-7)+256*PEEK(K-6);PEEK(K-5);PEEK(K-4);PEEK(K-2)",
         "40 PRINT VARPTR(A%(1,0))-K;VARPTR(A%(0,1))-K;VARPTR(A%(2,3))-K;PEEK(VARPTR(A%(2,3)))",
-        "50 DIM E(1,1,1):E(1,1,1)=2:PRINT E(1,1,1);VARPTR(E(1,1,1))-VARPTR(E(0,0,0))",
+        "50 DIM E(1,1,1),F:E(1,1,1)=2:PRINT E(1,1,1);VARPTR(E(1,1,1))-VARPTR(E(0,0,0)):G(12)=1",
     };
     EXPECT_EQ(RunProgram(program), Ending({" 7  .3333333333333333  5 X 0", " 2  0  65  29  2  3  4",
                                            " 2  6  22  7", " 2  28"}));
