@@ -40,29 +40,24 @@ _next:
         SUB '0'
         LD E,A
         OR C
-        JR NZ,_sig
-        OR D                    ; a leading zero: only its place counts
+        JR Z,_place             ; a leading zero: only its place counts
+        LD A,C
+        CP 18
+        JR NC,_over
+        INC C
+        LD A,E
+        CALL F_MUL10ADD
+_place:
+        LD A,D                  ; after the point: one power of ten less
+        OR A
         JR Z,_get
         DEC B
         JR _get
-_sig:
-        LD A,C
-        CP 18
-        JR C,_keep
+_over:
         LD A,D                  ; beyond what the mantissa holds
         OR A
         JR NZ,_get
         INC B
-        JR _get
-_keep:
-        INC C
-        LD A,D
-        OR A
-        JR Z,_acc
-        DEC B
-_acc:
-        LD A,E
-        CALL F_MUL10ADD
 _get:
         CALL B_CHRGET
         JR _next
