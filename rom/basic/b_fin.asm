@@ -198,14 +198,14 @@ F_MUL10ADD:
         CALL _dbl
         POP AF
         LD HL,411Ch
-        LD B,8
-        OR A
-_inc:
-        ADC A,(HL)
+        ADD A,(HL)
         LD (HL),A
-        LD A,0
+        JR NC,_added
+_carry:                         ; (at most 18 digits: it never runs off the top)
         INC HL
-        DJNZ _inc
+        INC (HL)
+        JR Z,_carry
+_added:
         POP HL
         POP DE
         POP BC
