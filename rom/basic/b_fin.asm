@@ -187,8 +187,7 @@ F_MUL10ADD:
         PUSH AF
         LD HL,411Ch
         LD DE,F_TMP
-        LD BC,8
-        LDIR
+        CALL F_COPY8
         CALL _dbl
         CALL _dbl
         LD DE,411Ch

@@ -358,8 +358,7 @@ F_NEG:
 ; Load the double constant at HL into ARG.
 F_LDARG:
         LD DE,F_ARGM
-        LD BC,8
-        LDIR
+        CALL F_COPY8
         LD A,(F_LEN)            ; a single gets the constant rounded
         CP 4
         RET NZ
