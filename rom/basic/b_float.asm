@@ -229,9 +229,7 @@ F_SUBK:
         CALL F_LDARG
 F_SUB:
         LD HL,F_ARGT            ; the sign bit of ARG, before unpacking
-        LD A,(HL)
-        XOR 80h
-        LD (HL),A
+        CALL F_FLIP
 F_ADD:
         CALL F_UNPK2
         LD A,(F_ARGE)
@@ -300,8 +298,6 @@ _neg:
         INC HL
         DJNZ _neg
         LD HL,F_FACS
-        LD A,(HL)
-        XOR 80h
-        LD (HL),A
+        CALL F_FLIP
         JP F_NORM
 

@@ -350,6 +350,8 @@ F_NEG:
         OR A
         RET Z
         LD HL,F_FACT
+; Flip the sign bit of the byte at HL.
+F_FLIP:
         LD A,(HL)
         XOR 80h
         LD (HL),A
