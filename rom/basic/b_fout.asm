@@ -60,19 +60,17 @@ _try:
         LD HL,F_HALF
         CALL F_ADDK
         CALL F_WHOLEARG
-        LD BC,0                 ; B = digits, C = trailing zeros
-        LD E,1                  ; still at the trailing zeros
+        LD BC,0                 ; B = digits, C = those from the lowest
+        LD E,C                  ; non-zero one up (E = 0 below it)
 _dig:
         CALL F_DIV10
         PUSH AF
         INC B
-        OR A
+        OR E
+        LD E,A
         JR Z,_zero
-        LD E,0
+        INC C
 _zero:
-        LD A,E
-        ADD A,C
-        LD C,A
         LD HL,F_ARGG
         LD D,8
         XOR A
@@ -96,8 +94,7 @@ _drop:
         DJNZ _drop
         JR _try
 _format:
-        SUB C
-        LD E,A                  ; E = significant digits
+        LD E,C                  ; E = significant digits
         LD A,(F_K)
         LD C,A
         CP 0FEh
