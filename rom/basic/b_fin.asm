@@ -219,8 +219,8 @@ _rl:
         DJNZ _rl
         RET
 
-; The 64-bit whole number in ARG (4126h-412Dh) /= 10; A = the remainder.
-; BC and DE kept.
+; The 64-bit whole number in ARG (4126h-412Dh) /= 10; A = the remainder,
+; HL = the byte below ARG. BC and DE kept.
 F_DIV10:
         PUSH BC
         LD HL,F_ARGT

@@ -71,12 +71,11 @@ _dig:
         JR Z,_zero
         INC C
 _zero:
-        LD HL,F_ARGG
-        LD D,8
+        LD D,8                  ; (HL below ARG)
         XOR A
 _or:
-        OR (HL)
         INC HL
+        OR (HL)
         DEC D
         JR NZ,_or
         OR A
