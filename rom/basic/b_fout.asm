@@ -139,9 +139,7 @@ _nolead:
         JR C,_digits
         LD E,D
 _digits:
-        LD A,(F_NDIG)
-        LD B,A
-        LD C,0
+        LD C,0                  ; (B = the digits on the stack)
 _loop:
         LD A,C
         CP E
