@@ -98,7 +98,7 @@ _format:
         LD C,A
         CP 0FEh
         JR NC,_small            ; k = -1 or -2: fixed, zeros after the point
-        LD A,(F_NDIG)
+        LD A,B                  ; (the digits of the type)
         DEC A
         CP C
         LD D,1
