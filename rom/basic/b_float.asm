@@ -45,7 +45,8 @@ F_ADCN:
         DJNZ F_ADCN
         RET
 
-; Unpack FAC and ARG: signs apart, hidden bits set, guard bytes zero.
+; Unpack FAC and ARG: signs apart, hidden bits set, guard bytes zero;
+; A = FAC's sign and HL = F_FACS on return.
 F_UNPK2:
         CALL F_PTRS
         XOR A

@@ -16,11 +16,11 @@ _clr:
 
 ; Sign of the product or quotient to FAC; Z if an operand is zero.
 F_MDSIGN:
-        CALL F_UNPK2
-        LD A,(F_FACS)
+        CALL F_UNPK2            ; A = FAC's sign, HL = F_FACS
+        EX DE,HL
         LD HL,F_ARGS
         XOR (HL)
-        LD (F_FACS),A
+        LD (DE),A
         LD A,(F_ARGE)
         OR A
         RET Z
