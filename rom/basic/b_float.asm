@@ -260,11 +260,10 @@ _aligned:                       ; A = how far ARG lies below FAC
         LD A,B
         CALL F_ARGSHR
         CALL F_PTRS
+        LD A,(F_ARGS)
+        LD C,A
         LD A,(F_FACS)
-        PUSH HL
-        LD HL,F_ARGS
-        XOR (HL)
-        POP HL
+        XOR C
         EX DE,HL                ; DE = FAC, HL = ARG
         JP M,_sub
         CALL F_ADDN
