@@ -40,29 +40,24 @@ _next:
         SUB '0'
         LD E,A
         OR C
-        JR NZ,_sig
-        OR D                    ; a leading zero: only its place counts
+        JR Z,_place             ; a leading zero: only its place counts
+        LD A,C
+        CP 18
+        JR NC,_over
+        INC C
+        LD A,E
+        CALL F_MUL10ADD
+_place:
+        LD A,D                  ; after the point: one power of ten less
+        OR A
         JR Z,_get
         DEC B
         JR _get
-_sig:
-        LD A,C
-        CP 18
-        JR C,_keep
+_over:
         LD A,D                  ; beyond what the mantissa holds
         OR A
         JR NZ,_get
         INC B
-        JR _get
-_keep:
-        INC C
-        LD A,D
-        OR A
-        JR Z,_acc
-        DEC B
-_acc:
-        LD A,E
-        CALL F_MUL10ADD
 _get:
         CALL B_CHRGET
         JR _next
@@ -192,8 +187,7 @@ F_MUL10ADD:
         PUSH AF
         LD HL,411Ch
         LD DE,F_TMP
-        LD BC,8
-        LDIR
+        CALL F_COPY8
         CALL _dbl
         CALL _dbl
         LD DE,411Ch
@@ -203,14 +197,14 @@ F_MUL10ADD:
         CALL _dbl
         POP AF
         LD HL,411Ch
-        LD B,8
-        OR A
-_inc:
-        ADC A,(HL)
+        ADD A,(HL)
         LD (HL),A
-        LD A,0
+        JR NC,_added
+_carry:                         ; (at most 18 digits: it never runs off the top)
         INC HL
-        DJNZ _inc
+        INC (HL)
+        JR Z,_carry
+_added:
         POP HL
         POP DE
         POP BC
@@ -225,8 +219,8 @@ _rl:
         DJNZ _rl
         RET
 
-; The 64-bit whole number in ARG (4126h-412Dh) /= 10; A = the remainder.
-; BC and DE kept.
+; The 64-bit whole number in ARG (4126h-412Dh) /= 10; A = the remainder,
+; HL = the byte below ARG. BC and DE kept.
 F_DIV10:
         PUSH BC
         LD HL,F_ARGT

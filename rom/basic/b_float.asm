@@ -45,7 +45,8 @@ F_ADCN:
         DJNZ F_ADCN
         RET
 
-; Unpack FAC and ARG: signs apart, hidden bits set, guard bytes zero.
+; Unpack FAC and ARG: signs apart, hidden bits set, guard bytes zero;
+; A = FAC's sign and HL = F_FACS on return.
 F_UNPK2:
         CALL F_PTRS
         XOR A
@@ -229,9 +230,7 @@ F_SUBK:
         CALL F_LDARG
 F_SUB:
         LD HL,F_ARGT            ; the sign bit of ARG, before unpacking
-        LD A,(HL)
-        XOR 80h
-        LD (HL),A
+        CALL F_FLIP
 F_ADD:
         CALL F_UNPK2
         LD A,(F_ARGE)
@@ -261,11 +260,10 @@ _aligned:                       ; A = how far ARG lies below FAC
         LD A,B
         CALL F_ARGSHR
         CALL F_PTRS
+        LD A,(F_ARGS)
+        LD C,A
         LD A,(F_FACS)
-        PUSH HL
-        LD HL,F_ARGS
-        XOR (HL)
-        POP HL
+        XOR C
         EX DE,HL                ; DE = FAC, HL = ARG
         JP M,_sub
         CALL F_ADDN
@@ -300,8 +298,6 @@ _neg:
         INC HL
         DJNZ _neg
         LD HL,F_FACS
-        LD A,(HL)
-        XOR 80h
-        LD (HL),A
+        CALL F_FLIP
         JP F_NORM
 

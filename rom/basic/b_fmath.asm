@@ -87,7 +87,7 @@ B_FNCOS:
 F_COS:
         LD HL,F_HALFPI
         CALL F_ADDK
-        DB 21h                  ; (LD HL,nn: skips the CALL below)
+        JR F_SIN
 ; FAC = SIN(FAC): reduced to a quarter turn, then the series.
 B_FNSIN:
         CALL F_FNFLT

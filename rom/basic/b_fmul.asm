@@ -16,11 +16,11 @@ _clr:
 
 ; Sign of the product or quotient to FAC; Z if an operand is zero.
 F_MDSIGN:
-        CALL F_UNPK2
-        LD A,(F_FACS)
+        CALL F_UNPK2            ; A = FAC's sign, HL = F_FACS
+        EX DE,HL
         LD HL,F_ARGS
         XOR (HL)
-        LD (F_FACS),A
+        LD (DE),A
         LD A,(F_ARGE)
         OR A
         RET Z
@@ -350,6 +350,8 @@ F_NEG:
         OR A
         RET Z
         LD HL,F_FACT
+; Flip the sign bit of the byte at HL.
+F_FLIP:
         LD A,(HL)
         XOR 80h
         LD (HL),A
@@ -358,8 +360,7 @@ F_NEG:
 ; Load the double constant at HL into ARG.
 F_LDARG:
         LD DE,F_ARGM
-        LD BC,8
-        LDIR
+        CALL F_COPY8
         LD A,(F_LEN)            ; a single gets the constant rounded
         CP 4
         RET NZ

@@ -74,19 +74,17 @@ _whole:
         LD D,0                  ; the dropped bits
 _loop:
         LD A,C
-        CP 8
+        SUB 8
         JR C,_part
+        LD C,A
         LD A,(HL)
         OR D
         LD D,A
         LD (HL),0
         INC HL
-        LD A,C
-        SUB 8
-        LD C,A
         JR _loop
 _part:
-        OR A
+        ADD A,8                 ; the bits left in this byte
         JR Z,_done
         LD B,A
         LD A,0FFh

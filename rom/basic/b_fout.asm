@@ -60,25 +60,22 @@ _try:
         LD HL,F_HALF
         CALL F_ADDK
         CALL F_WHOLEARG
-        LD BC,0                 ; B = digits, C = trailing zeros
-        LD E,1                  ; still at the trailing zeros
+        LD BC,0                 ; B = digits, C = those from the lowest
+        LD E,C                  ; non-zero one up (E = 0 below it)
 _dig:
         CALL F_DIV10
         PUSH AF
         INC B
-        OR A
+        OR E
+        LD E,A
         JR Z,_zero
-        LD E,0
+        INC C
 _zero:
-        LD A,E
-        ADD A,C
-        LD C,A
-        LD HL,F_ARGG
-        LD D,8
+        LD D,8                  ; (HL below ARG)
         XOR A
 _or:
-        OR (HL)
         INC HL
+        OR (HL)
         DEC D
         JR NZ,_or
         OR A
@@ -96,13 +93,12 @@ _drop:
         DJNZ _drop
         JR _try
 _format:
-        SUB C
-        LD E,A                  ; E = significant digits
+        LD E,C                  ; E = significant digits
         LD A,(F_K)
         LD C,A
         CP 0FEh
         JR NC,_small            ; k = -1 or -2: fixed, zeros after the point
-        LD A,(F_NDIG)
+        LD A,B                  ; (the digits of the type)
         DEC A
         CP C
         LD D,1
@@ -143,9 +139,7 @@ _nolead:
         JR C,_digits
         LD E,D
 _digits:
-        LD A,(F_NDIG)
-        LD B,A
-        LD C,0
+        LD C,0                  ; (B = the digits on the stack)
 _loop:
         LD A,C
         CP E

@@ -58,8 +58,7 @@ _drop:
 _general:
         CALL B_POPFAC           ; x
         CALL F_SIGN
-        JP M,B_FCERR
-        JR NZ,_log
+        JR NZ,_log              ; (LOG stops a negative x with ?FC)
         CALL B_DROPFAC          ; 0 ^ y
         JP F_ZERO
 _log:

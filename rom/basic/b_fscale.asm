@@ -71,10 +71,9 @@ _m:
         OR A
         JP M,_negc
         SUB B
-        JR _setc
+        DB 0FEh                 ; (CP n: skips the ADD)
 _negc:
         ADD A,B
-_setc:
         PUSH AF                 ; what is left
         PUSH BC                 ; C's sign: multiply or divide
         LD A,B
