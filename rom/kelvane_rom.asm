@@ -76,7 +76,7 @@ SDELAY:                         ; BC counts of 26 T-states each
         JP SNMI                 ; RESET button
 
         INCLUDE "system/restarts.asm"
-        INCLUDE "basic/b_usingn.asm" ; BASIC's PRINT USING fills the gap
+        INCLUDE "basic/b_usingn.asm"
         IF $ > 01C9h
         .ERROR system code overlaps 01C9h
         ENDIF
@@ -108,8 +108,8 @@ SDELAY:                         ; BC counts of 26 T-states each
 
         ORG 05D9h
         INCLUDE "system/linein.asm"
-        INCLUDE "basic/b_usinge.asm" ; more of PRINT USING in the gap
-        INCLUDE "basic/b_usingf.asm"
+        INCLUDE "basic/b_usinge.asm"
+        INCLUDE "basic/b_lprint.asm"
         IF $ > 06CCh
         .ERROR line input overlaps 06CCh
         ENDIF
@@ -119,8 +119,9 @@ SDELAY:                         ; BC counts of 26 T-states each
 
         INCLUDE "system/coldstart.asm"
 SYSEND  EQU $                   ; first byte after the system core
-        INCLUDE "basic/b_fout.asm"  ; BASIC's number output fills the gap
+        INCLUDE "basic/b_fout.asm"
         INCLUDE "basic/b_using.asm"
+        INCLUDE "basic/b_str.asm"
         IF $ > 0A7Fh
         .ERROR system core overlaps BASIC at 0A7Fh
         ENDIF

@@ -1,6 +1,4 @@
-; Error trapping (ON ERROR GOTO, RESUME, ERROR), the trace, and the small
-; statements and functions around the machine: TRON, TROFF, INP, OUT,
-; VARPTR, LPRINT, LLIST.
+; Error trapping: ON ERROR GOTO, RESUME, ERROR.
 
 ; Called by B_ERROR with HL = the line of the error: when a program set ON
 ; ERROR GOTO and is not in its handler already, the handler's line runs
@@ -95,73 +93,3 @@ B_ERRORST:
 B_RAISE:
         LD E,A
         JP B_ERROR
-
-; TRON, TROFF: each new line shows its number as <n> while on.
-B_TRONST:
-        LD A,1
-        DB 0FEh                 ; (CP n: steps over the XOR A)
-B_TROFF:
-        XOR A
-        LD (B_TRON),A
-        RET
-B_TRACE:
-        PUSH HL
-        LD A,'<'
-        CALL B_OUTCH
-        EX DE,HL
-        CALL B_PRTUNS
-        POP HL
-        LD A,'>'
-        JP B_OUTCH
-
-; INP(port)
-B_FNINP:
-        CALL B_PARENINT
-        CALL B_CHKBYTE
-        PUSH HL
-        LD C,A
-        IN L,(C)
-        LD H,0
-        JP B_RETINT
-
-; OUT port, value
-B_OUT:
-        CALL B_GETBYTE
-        PUSH AF
-        RST 08h
-        DB ','
-        CALL B_GETBYTE
-        POP BC
-        LD C,B
-        OUT (C),A
-        RET
-
-; VARPTR(v): the address of the variable's value (of a string's descriptor).
-B_FNVARPTR:
-        RST 08h
-        DB '('
-        CALL B_GETVAR
-        CALL B_SYNCHK
-        DB ')'
-        PUSH HL
-        EX DE,HL
-        JP B_RETINT
-
-; LPRINT, LLIST: PRINT and LIST to the printer.
-B_LPRINT:
-        CALL B_TOPRINTER
-        CALL B_PRINT
-        JR B_TOVIDEO
-B_LLIST:
-        CALL B_TOPRINTER
-        CALL B_LIST
-B_TOVIDEO:
-        XOR A
-        LD (OUTDEV),A
-        RET
-B_TOPRINTER:
-        PUSH AF
-        LD A,1
-        LD (OUTDEV),A
-        POP AF
-        RET
