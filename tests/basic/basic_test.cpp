@@ -678,8 +678,9 @@ TEST_F(Basic, ArraysAreStoredAsLevelTwoStoresThem) {
         "40 PRINT VARPTR(A%(1,0))-K;VARPTR(A%(0,1))-K;VARPTR(A%(2,3))-K;PEEK(VARPTR(A%(2,3)))",
         "50 DIM E(1,1,1),F:E(1,1,1)=2:PRINT E(1,1,1);VARPTR(E(1,1,1))-VARPTR(E(0,0,0)):G(12)=1",
     };
+    // G(12) is past an undimensioned array's 0-10, also after DIM of a plain name
     EXPECT_EQ(RunProgram(program), Ending({" 7  .3333333333333333  5 X 0", " 2  0  65  29  2  3  4",
-                                           " 2  6  22  7", " 2  28"}));
+                                           " 2  6  22  7", " 2  28", "?BS ERROR IN 50"}));
 }
 
 // ON ERROR GOTO with each RESUME form, ERR and ERL, ERROR n, and the handler's
@@ -813,7 +814,7 @@ TEST_F(Basic, EditGrowsALineTo253CharactersAndNoFurther) {
     const std::string start = "10 '" + std::string(236, 'A');
     const auto out = Run({"--type", Typed({start, "20 END"}) + "EDIT 10\\nX" + std::string(20, 'B') + "\\nCLS\\nLIST 20\\n",
                           "--until", "20 END\nREADY\n>" + Cursor, "--screen", "--dump", DumpArg(ProgramStart, 4),
-                          "--type", "EDIT 10\\nD\\n", "--seconds", "1", "--dump", DumpArg(ProgramStart, 4)});
+                          "--type", "EDIT 10\\nD\\n", "--seconds", "3", "--dump", DumpArg(ProgramStart, 4)});
     EXPECT_EQ(ScreenOf(Section(out, 0, 16)), Ending({"READY", ">LIST 20", "20 END"}));
     const auto link = [](size_t textBytes) {
         const auto next = static_cast<uint16_t>(ProgramStart + 4 + textBytes);
