@@ -47,6 +47,11 @@ B_OUTCH:
         LD HL,OUTDEV
         BIT 0,(HL)
         JR Z,_put
+        BIT 1,(HL)
+        JR Z,_printer
+        CALL B_TAPEOUT          ; FFh: PRINT # writes to tape
+        JR _done
+_printer:
         LD DE,PRDCB             ; LPRINT, LLIST: the printer, its column counted
         DEC HL                  ; (PRHEAD)
         INC (HL)
@@ -55,6 +60,7 @@ B_OUTCH:
         LD (HL),0
 _put:
         CALL 001Bh              ; (keeps BC, whatever the driver does)
+_done:
         POP HL
         POP DE
         POP AF

@@ -112,13 +112,12 @@ B_GOSUBSIZE EQU 6
 ; ------------------------------------------------- 0A9Ah: USR result
         ORG 0A9Ah
         JP B_USRRES
+        INCLUDE "b_usingf.asm"
         INCLUDE "b_core.asm"
         INCLUDE "b_text.asm"
         INCLUDE "b_expr.asm"
-        INCLUDE "b_fscale.asm"
-        INCLUDE "b_fconst.asm"
-        INCLUDE "b_strspace.asm"
-        INCLUDE "b_machine.asm"
+        INCLUDE "b_fseries.asm"
+        INCLUDE "b_trap.asm"
 B_FREE1     EQU $           ; free up to 1A19h
         IF $ > 1A19h
         .ERROR BASIC code overlaps 1A19h
@@ -127,7 +126,7 @@ B_FREE1     EQU $           ; free up to 1A19h
 ; ------------------------------------------------- 1A19h: READY
         ORG 1A19h
         JP B_REENTRY
-        INCLUDE "b_fseries.asm"
+        INCLUDE "b_strfn.asm"
 B_FREE4     EQU $           ; free up to 1B49h
         IF $ > 1B49h
         .ERROR BASIC code overlaps 1B49h
@@ -146,8 +145,8 @@ B_FREE5     EQU $           ; free up to 1BB3h
         ORG 1BB3h
         JP B_QINPUT
         INCLUDE "b_float.asm"
-        INCLUDE "b_trap.asm"
-        INCLUDE "b_auto.asm"
+        INCLUDE "b_fconst.asm"
+        INCLUDE "b_fnum.asm"
 B_FREE6     EQU $           ; free up to 1EA3h
         IF $ > 1EA3h
         .ERROR BASIC code overlaps 1EA3h
@@ -156,12 +155,12 @@ B_FREE6     EQU $           ; free up to 1EA3h
 ; ------------------------------------------------- 1EA3h: RUN
         ORG 1EA3h
         JP B_RUNPRG
-        INCLUDE "b_usingf.asm"
+        INCLUDE "b_usingn.asm"
+        INCLUDE "b_fscale.asm"
         INCLUDE "b_stmt.asm"
         INCLUDE "b_tape.asm"
-        INCLUDE "b_fnum.asm"
         INCLUDE "b_fin.asm"
-        INCLUDE "b_strfn.asm"
+        INCLUDE "b_strspace.asm"
         INCLUDE "b_data.asm"
 B_FREE2     EQU $           ; free up to 28A7h
         IF $ > 28A7h

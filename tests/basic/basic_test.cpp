@@ -544,6 +544,31 @@ TEST_F(Basic, CsaveNewCloadGivesBackTheSameProgram) {
     EXPECT_EQ(screen, Ending({"READY", ">LIST", program[0], program[1], program[2], "READY", ">RUN", "SUM 5", "Y"}));
 }
 
+// PRINT #-1 writes one data record a statement (leader, A5h, the items with commas
+// between them, 0Dh) and INPUT #-1 reads them back; a number item that is not one is
+// ?FD. The tape keeps running from record to record, so a program's records are one file.
+TEST_F(Basic, PrintAndInputHashMinusOneUseDataRecords) {
+    const auto tape = (dir / "data.cas").string();
+    Run({"--tape-out", tape, "--type", Typed({"10 PRINT #-1,\"AB\",5,-1.5", "20 PRINT #-1,\"C D\"", "CLS:RUN"}),
+         "--until", "READY\n>" + Cursor});
+    std::ifstream in(tape, std::ios::binary);
+    const tBytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    tBytes expected(255, 0x00);
+    expected.push_back(0xA5);
+    for (char c : std::string("AB, 5 ,-1.5 \r")) expected.push_back(static_cast<uint8_t>(c));
+    expected.insert(expected.end(), 255, 0x00);
+    expected.push_back(0xA5);
+    for (char c : std::string("C D\r")) expected.push_back(static_cast<uint8_t>(c));
+    EXPECT_EQ(bytes, expected);
+
+    const auto read = [&](const std::string& program) {
+        return WithoutTapeAsterisks(ScreenOf(Run({"--tape-in", tape, "--type", Typed({program, "CLS:RUN"}), "--until",
+                                                  "READY\n>" + Cursor, "--screen"})));
+    };
+    EXPECT_EQ(read("10 INPUT #-1,A$,B,C:INPUT #-1,D$:PRINT A$;B;C;D$"), Ending({"AB 5 -1.5 C D"}));
+    EXPECT_EQ(read("10 INPUT #-1,A$,B,C:INPUT #-1,X"), Ending({"?FD ERROR IN 10"}));
+}
+
 // A tape saved on a machine with the program elsewhere: CLOAD places it at the
 // program start and rebuilds the links; CLOAD "B" skips the program named A.
 TEST_F(Basic, CloadRelinksAndSkipsOtherNames) {
