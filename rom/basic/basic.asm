@@ -25,6 +25,7 @@
 ; says); a name without a suffix takes its type from the DEF table.
 ; The code is packed into the gaps between the fixed entry points (and the
 ; end of the system core); B_FREE0..B_FREE6 mark what each gap has left.
+; Which file goes into which gap is worked out by tools/rom_pack.py.
 
         INCLUDE "basic_ram.inc"
 
