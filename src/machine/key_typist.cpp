@@ -118,12 +118,18 @@ void tKeyTypist::Advance(int64_t now, tKeyboardState& keyboard) {
             Release(keyboard, now);
             continue;
         case tState::Releasing:
-            // Only the same key again needs the program to have seen it up: its scan
-            // reports a key only when it goes down.
+            // The same key again needs the program to have seen it up: its scan
+            // reports a key only when it goes down. Another key waits for one scan of
+            // the released key's row too (or SettleCycles, for a program gone busy):
+            // let go in the middle of a scan, after its row was read, the key would
+            // stay down in the scan's picture of the row, and the next time it is
+            // pressed the scan would not see it go down.
             if (Pending.empty()) return;
-            if (Pending.front().Row == Current.Row && Pending.front().Column == Current.Column &&
-                !SeenLetGo(watch, now))
+            if (Pending.front().Row == Current.Row && Pending.front().Column == Current.Column) {
+                if (!SeenLetGo(watch, now)) return;
+            } else if (watch.Reads == 0 && now - Since < SettleCycles) {
                 return;
+            }
             State = tState::Idle;
             keyboard.ReadWatch.Watch(0, 0, false, false);
             continue;

@@ -128,8 +128,11 @@ TEST_F(TypistOnKeyboard, HoldsAKeyUntilTheProgramHasScannedItTwiceAndTheDebounce
     Pass(0);
     EXPECT_EQ(Held(Keys), (tHeld{{0x01, 0x02}}));
     EXPECT_EQ(Typist.WaitedCycles(Now), 0);
-    // Another key follows at once.
+    // Another key follows once a scan has seen the last one up.
     EXPECT_LE(ScansUntilReleased(), 60);
+    EXPECT_EQ(Held(Keys), tHeld{});
+    Scan();
+    Pass(0);
     EXPECT_EQ(Held(Keys), (tHeld{{0x01, 0x04}}));
     EXPECT_LE(ScansUntilReleased(), 60);
     EXPECT_EQ(Held(Keys), tHeld{});
@@ -160,6 +163,8 @@ TEST_F(TypistOnKeyboard, ABreakTestDoesNotTakeAnotherKeyOfItsRowButPollingLongEn
     }
     EXPECT_EQ(Held(Keys), (tHeld{{0x40, 0x80}})) << "SPACE waits for a real scan";
     EXPECT_LE(ScansUntilReleased(), 60);
+    Scan();
+    Pass(0);
     EXPECT_EQ(Held(Keys), (tHeld{{0x40, 0x04}}));
     // BREAK is what the BREAK test looks for.
     double ms = 0;
@@ -168,6 +173,12 @@ TEST_F(TypistOnKeyboard, ABreakTestDoesNotTakeAnotherKeyOfItsRowButPollingLongEn
         Pass(1);
     }
     EXPECT_LE(ms, 60);
+    // The BREAK test reads BREAK's row and sees it up: LEFT follows.
+    for (ms = 0; ms < 200 && Held(Keys).empty(); ++ms) {
+        BreakTest();
+        Pass(1);
+    }
+    EXPECT_EQ(ms, 1);
     // A game that only ever polls the row gets LEFT after a second.
     EXPECT_EQ(Held(Keys), (tHeld{{0x40, 0x20}}));
     for (ms = 0; ms < 2000 && !Held(Keys).empty(); ++ms) {
@@ -179,12 +190,34 @@ TEST_F(TypistOnKeyboard, ABreakTestDoesNotTakeAnotherKeyOfItsRowButPollingLongEn
     EXPECT_TRUE(Typist.Done());
 }
 
+// A key let go while a scan is under way (after its row was read) stays down in
+// the scan's picture of that row; pressed again later, the scan would not see it go
+// down. So no key follows before a scan has read the released key's row, or before
+// SettleCycles for a program that has gone busy.
+TEST_F(TypistOnKeyboard, TheNextKeyWaitsForAScanOfTheLastOnesRowOrUntilItSettles) {
+    Typist.Type({KeyA, KeyB}, Now);
+    Pass(0);
+    ScansUntilReleased();
+    Pass(149);
+    EXPECT_EQ(Held(Keys), tHeld{}) << "no scan yet";
+    Pass(1);
+    EXPECT_EQ(Held(Keys), (tHeld{{0x01, 0x04}})) << "the program went busy: B after SettleCycles";
+    Typist.Type({KeyA}, Now);
+    ScansUntilReleased();
+    Keys.ProgramRead(0x3801); // the scan has read row 0 and moves on ...
+    Keys.ProgramRead(0x3802);
+    Pass(0);
+    EXPECT_EQ(Held(Keys), (tHeld{{0x01, 0x02}})) << "... row 0 seen with B up: A follows";
+}
+
 TEST_F(TypistOnKeyboard, ShiftIsHeldWithItsKeyAndLetGoWithIt) {
     Typist.Type({KeyExclamation, KeyA}, Now);
     Pass(0);
     EXPECT_EQ(Held(Keys), (tHeld{{0x10, 0x02}, {0x80, 0x01}}));
     EXPECT_EQ(Keys.KeysDown, 2);
     ScansUntilReleased();
+    Scan();
+    Pass(0);
     EXPECT_EQ(Held(Keys), (tHeld{{0x01, 0x02}}));
     EXPECT_EQ(Keys.KeysDown, 1);
 }
@@ -201,6 +234,8 @@ TEST_F(TypistOnKeyboard, AKeyLetGoByOthersIsPressedAgainUnlessTheProgramHadScann
     Keys.ReleaseAllKeys();
     Pass(1);
     EXPECT_EQ(Typist.Typed(), 1u) << "scanned once: typed";
+    Scan();
+    Pass(0);
     EXPECT_EQ(Held(Keys), (tHeld{{0x01, 0x04}}));
 }
 
