@@ -1,6 +1,8 @@
-; 0458h: video driver. Entered from the dispatcher with IX = video DCB,
-; A = C = the character. Keeps the cursor address at DCB+3/+4 and the cursor
-; state at DCB+5 (the cursor glyph while it is shown, 0 otherwise).
+; 0458h: video driver. Entered from the dispatcher with A = C = the
+; character. Keeps the cursor address in the video DCB at 4020h/4021h and the
+; cursor state at 4022h (the cursor glyph while it is shown, 0 otherwise),
+; whichever DCB it is entered with: a program may point the printer DCB at
+; this driver (POKE 16422,88:POKE 16423,4) and LPRINT goes to the screen.
 ; 20h-5Fh and graphics 80h-BFh are stored, 60h-7Fh folded to upper case,
 ; C0h-FFh expand to (code - C0h) blanks, 00h-1Fh are the control codes.
 
@@ -11,9 +13,8 @@ SVIDEOCHAR:                     ; same entry, for the system core's own use
         PUSH DE
         PUSH BC
         LD C,A
-        LD L,(IX+3)
-        LD H,(IX+4)
-        LD A,(IX+5)             ; take the cursor off the screen
+        LD HL,(CURPOS)
+        LD A,(CURSTAT)          ; take the cursor off the screen
         OR A
         JR Z,_hidden
         LD A,(VDUNDER)
@@ -21,8 +22,7 @@ SVIDEOCHAR:                     ; same entry, for the system core's own use
 _hidden:
         LD A,C
         CALL _char
-        LD (IX+3),L
-        LD (IX+4),H
+        LD (CURPOS),HL
         LD A,(VDCURON)
         OR A
         JR Z,_nocursor
@@ -31,7 +31,7 @@ _hidden:
         LD A,SCURSOR
         LD (HL),A
 _nocursor:
-        LD (IX+5),A
+        LD (CURSTAT),A
         LD A,C
         POP BC
         POP DE

@@ -764,6 +764,10 @@ TEST_F(Basic, TracePrinterAndMachineStatements) {
     std::ifstream in(printed);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(text, "HI 5      X\n10 A=5:LPRINT \"HI\";A;TAB(10);\"X\"\n");
+    // The printer DCB pointed at the video driver: LPRINT shows on the screen.
+    EXPECT_EQ(ScreenOf(Run({"--type", Typed({"CLS:POKE 16422,88:POKE 16423,4:LPRINT \"HI\";5:PRINT \"X\""}), "--until",
+                            "READY\n>" + Cursor, "--screen"})),
+              Ending({"HI 5", "X"}));
 }
 
 // EDIT, AUTO and DELETE. These need a ROM with the line editor wired in: until it is in
