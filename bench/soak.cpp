@@ -16,14 +16,6 @@ using namespace kelvane;
 
 namespace {
 
-tAction Act(tActionKind kind, std::string text = {}, double number = 0) {
-    tAction action;
-    action.Kind = kind;
-    action.Text = std::move(text);
-    action.Number = number;
-    return action;
-}
-
 // Runs the actions on a freshly started machine; false (with the runner's messages)
 // when one fails.
 bool RunPart(const std::string& name, const std::vector<tAction>& actions, int demo = 0) {
@@ -51,15 +43,15 @@ int main(int argc, char** argv) {
     const double minutes = argc > 1 ? std::atof(argv[1]) : 30.0;
     const double slice = minutes * 60.0 / 6.0; // a sixth to each demo, a third to BASIC
     for (int demo = 2; demo <= 5; ++demo)
-        if (!RunPart("demonstration " + std::to_string(demo), {Act(tActionKind::Seconds, {}, slice)}, demo))
+        if (!RunPart("demonstration " + std::to_string(demo), {MakeAction(tActionKind::Seconds, {}, slice)}, demo))
             return 1;
     const std::string program = "10 FOR A=20000 TO 32000:POKE A,A AND 255:NEXT\\n"
                                 "20 FOR A=32000 TO 20000 STEP -1:POKE A,0:NEXT\\n"
                                 "30 N=N+1:PRINT N;:GOTO 10\\n";
     const bool basic = RunPart("BASIC fill and clear",
-                               {Act(tActionKind::Until, "MEMORY SIZE?"), Act(tActionKind::Type, "\\n"),
-                                Act(tActionKind::Until, ">"), Act(tActionKind::Type, program),
-                                Act(tActionKind::Type, "RUN\\n"), Act(tActionKind::Seconds, {}, 2 * slice),
-                                Act(tActionKind::Screen)});
+                               {MakeAction(tActionKind::Until, "MEMORY SIZE?"), MakeAction(tActionKind::Type, "\\n"),
+                                MakeAction(tActionKind::Until, ">"), MakeAction(tActionKind::Type, program),
+                                MakeAction(tActionKind::Type, "RUN\\n"), MakeAction(tActionKind::Seconds, {}, 2 * slice),
+                                MakeAction(tActionKind::Screen)});
     return basic ? 0 : 1;
 }

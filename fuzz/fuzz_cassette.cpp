@@ -9,18 +9,6 @@
 
 using namespace kelvane;
 
-namespace {
-
-tAction Act(tActionKind kind, std::string text = {}, double number = 0) {
-    tAction action;
-    action.Kind = kind;
-    action.Text = std::move(text);
-    action.Number = number;
-    return action;
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;
     const bool system = (data[0] & 1) != 0;
@@ -30,16 +18,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     tRunner runner{out, err};
     KELVANE_FUZZ_CHECK(runner.Start(std::nullopt, "/nonexistent") == ExitSuccess);
     const std::vector<tAction> script = {
-        Act(tActionKind::TapeIn, tape.Path()),
-        Act(tActionKind::Timeout, {}, 5),
-        Act(tActionKind::Until, "MEMORY SIZE?"),
-        Act(tActionKind::Type, "\\n"),
-        Act(tActionKind::Until, ">"),
-        Act(tActionKind::Type, system ? "SYSTEM\\n" : "CLOAD\\n"),
-        Act(tActionKind::Seconds, {}, 0.2),
+        MakeAction(tActionKind::TapeIn, tape.Path()),
+        MakeAction(tActionKind::Timeout, {}, 5),
+        MakeAction(tActionKind::Until, "MEMORY SIZE?"),
+        MakeAction(tActionKind::Type, "\\n"),
+        MakeAction(tActionKind::Until, ">"),
+        MakeAction(tActionKind::Type, system ? "SYSTEM\\n" : "CLOAD\\n"),
+        MakeAction(tActionKind::Seconds, {}, 0.2),
         // SYSTEM: the name, then "/" to jump to whatever entry the tape gave.
-        Act(tActionKind::Type, system ? "A\\n/\\n" : "\\n"),
-        Act(tActionKind::Seconds, {}, 0.5),
+        MakeAction(tActionKind::Type, system ? "A\\n/\\n" : "\\n"),
+        MakeAction(tActionKind::Seconds, {}, 0.5),
     };
     // Booting to the prompt must work; after that the tape decides. Typing while
     // the ROM reads tape instead of the keyboard may time out: that ends the

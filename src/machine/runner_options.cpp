@@ -22,13 +22,6 @@ struct tOptionRule {
     bool UsesMachine;   // an action on the machine: --rom must come before it
 };
 
-tAction MakeAction(tActionKind kind, std::string_view text = {}) {
-    tAction action;
-    action.Kind = kind;
-    action.Text = std::string{text};
-    return action;
-}
-
 tUsageError Error(std::string_view option, std::string_view text) {
     return {std::string{option} + ": " + std::string{text}};
 }
@@ -369,6 +362,14 @@ Examples:
   kelvane-run --until 'MEMORY SIZE?' --type '\n' --until '>' --tape-out prog.bas \
               --type '10 PRINT "HI"\n' --type 'CSAVE "A"\n' --until 'CSAVE "A"\nREADY'
 )";
+}
+
+tAction MakeAction(tActionKind kind, std::string_view text, double number) {
+    tAction action;
+    action.Kind = kind;
+    action.Text = std::string{text};
+    action.Number = number;
+    return action;
 }
 
 } // namespace kelvane

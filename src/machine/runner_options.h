@@ -5,6 +5,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -42,6 +43,10 @@ struct tAction {
     uint32_t Count = 0;
     double Number = 0;
 };
+
+// An action of the given kind with its text and number (what the parser makes of
+// "--type TEXT", "--seconds N" ...).
+tAction MakeAction(tActionKind kind, std::string_view text = {}, double number = 0);
 
 struct tRunnerOptions {
     std::optional<std::string> Rom;
