@@ -405,6 +405,7 @@ int RunHeadless(std::span<const std::string> arguments, const std::filesystem::p
     }
     tRunner runner{out, err, std::move(openPrinter)};
     if (const int status = runner.Start(options.Rom, programDir); status != ExitSuccess) return status;
+    if (options.CompleteCpu) runner.Machine().Cpu.SetMode(tCpuMode::Complete);
     int status = ExitSuccess;
     for (const auto& action : options.Actions)
         if ((status = runner.Do(action)) != ExitSuccess) break;

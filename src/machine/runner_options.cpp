@@ -232,6 +232,14 @@ std::variant<tRunnerOptions, tUsageError> ParseRunnerOptions(std::span<const std
             options.Rom = std::string{*value};
             continue;
         }
+        if (argument == "--cpu") {
+            const auto value = takeValue();
+            if (machineUsed) return Error(argument, "must come before the actions");
+            if (!value || (*value != "specified" && *value != "complete"))
+                return Error(argument, "needs \"specified\" or \"complete\"");
+            options.CompleteCpu = *value == "complete";
+            continue;
+        }
         const tOptionRule* rule = nullptr;
         for (const auto& candidate : OptionRules)
             if (candidate.Name == argument) rule = &candidate;
@@ -255,7 +263,7 @@ std::variant<tRunnerOptions, tUsageError> ParseRunnerOptions(std::span<const std
 }
 
 std::string RunnerHelp() {
-    return R"(Usage: kelvane-run [--rom FILE] ACTION...
+    return R"(Usage: kelvane-run [--rom FILE] [--cpu specified|complete] ACTION...
 
 Runs the Kelvane TRS-80 Model I emulator without a window and carries out the
 actions in the order given. The machine starts as the desktop program starts
@@ -267,6 +275,10 @@ Machine:
                         of looking for Romimage.mem beside the program, in
                         $XDG_DATA_HOME/kelvane and in $XDG_DATA_DIRS/kelvane, or
                         the built-in ROM; must come before the actions
+  --cpu MODE            the processor: "specified" (default), the processor as
+                        this machine specifies it, or "complete", a real Z80
+                        with interrupts, R, the I/O group and the undocumented
+                        flags; must come before the actions
   --load FILE           load a load module (.cmd or .trs); execution continues
                         at its entry point
   --mem FILE@ADDR       copy the raw bytes of FILE into memory from hexadecimal

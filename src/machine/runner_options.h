@@ -50,6 +50,7 @@ tAction MakeAction(tActionKind kind, std::string_view text = {}, double number =
 
 struct tRunnerOptions {
     std::optional<std::string> Rom;
+    bool CompleteCpu = false; // --cpu complete: the complete Z80 instead of the as-specified one
     std::vector<tAction> Actions;
     bool Help = false;
     bool Version = false;

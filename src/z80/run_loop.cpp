@@ -1,5 +1,7 @@
 // The free-running execution loop: batches of instructions with a hand-over
-// to the window system after each batch.
+// to the window system after each batch. One loop per processor mode, chosen
+// once per run: the as-specified loop is the same code as before the complete
+// mode existed.
 #include "z80/z80.h"
 
 namespace kelvane {
@@ -10,6 +12,21 @@ void tZ80::ResetAndRun() {
 }
 
 void tZ80::Run() {
+    if (CpuMode == tCpuMode::Complete) RunLoop<true>();
+    else RunLoop<false>();
+}
+
+void tZ80::RunBatch() {
+    if (CpuMode == tCpuMode::Complete) RunBatchIn<true>();
+    else RunBatchIn<false>();
+}
+
+void tZ80::Step() {
+    if (CpuMode == tCpuMode::Complete) StepChecked();
+    else StepInstruction();
+}
+
+template <bool Complete> void tZ80::RunLoop() {
     SeedRandom();
     // HALT also stopped the hand-overs; a new run undoes both. NoYield is
     // cleared even when Halted is already clear (the debugger clears Halted
@@ -17,7 +34,7 @@ void tZ80::Run() {
     Memory.NoYield = false;
     Halted = false;
     Memory.ResetRequest = false;
-    StepInstruction();
+    StepAtBoundary<Complete>();
 
     for (;;) {
         // One instruction on its own: after the start, after a reset, and
@@ -29,12 +46,12 @@ void tZ80::Run() {
             Host.WaitForEvent();
             Memory.YieldRequest = false;
         } else {
-            StepInstruction();
+            StepAtBoundary<Complete>();
         }
 
         while (!Memory.ResetRequest && !Halted && !Control.QuitRequested &&
                !Control.DebuggerActive) {
-            RunBatch();
+            RunBatchIn<Complete>();
             if (!Memory.NoYield) Host.HandOver();
             Memory.YieldRequest = false;
         }
@@ -45,6 +62,7 @@ void tZ80::Run() {
             Memory.ResetRequest = false;
             Halted = false;
             Memory.NoYield = false;
+            if constexpr (Complete) ResetInterruptState();
         }
     }
 }
@@ -53,28 +71,54 @@ void tZ80::Run() {
 // clear and the work done is below BatchSize, each followed by DelayCount
 // Delay calls. Until an instruction raises the stop word nothing can change
 // those, so the batch only counts (run_control.h).
-void tZ80::RunBatch() {
+//
+// Complete mode: the counting part runs only while no interrupt can be
+// accepted and no device is due; it stops at the stop word (a line raised, a
+// deadline moved, EI) or when the cycle counter passes the device deadline.
+// From there every instruction goes through the boundary checks.
+template <bool Complete> void tZ80::RunBatchIn() {
+    tInterruptLines& lines = Control.Interrupts;
+    if constexpr (Complete) lines.Sync();
     Control.StopWord = false;
-    StepInstruction();
+    StepAtBoundary<Complete>();
     int64_t work = 0;
-    if (!Control.StopWord && !Memory.YieldRequest && !Control.DebuggerActive) {
+    bool quiet = !Control.StopWord && !Memory.YieldRequest && !Control.DebuggerActive;
+    if constexpr (Complete)
+        quiet = quiet && !IntBlocked && !lines.NmiPending && !(IFF && lines.IntRaised()) && !lines.EventDue();
+    if (quiet) {
         const int64_t per = WorkPerInstruction(Control.DelayCount);
         const int64_t counted = CountedInstructions(Control.BatchSize, Control.DelayCount);
         const uint8_t* ram = Memory.Ram.data();
         int32_t& cycleCount = Control.CycleCount;
         const bool& stopWord = Control.StopWord;
-        for (int64_t done = 0; done < counted; ++done) {
-            StepInstruction(ram, cycleCount);
-            if (stopWord) [[unlikely]] {
-                work = done * per + 1 + DelayCalls();
-                break;
+        if constexpr (Complete) {
+            // The deadline as a value of the cycle counter (compared wrapping).
+            const int32_t limit =
+                static_cast<int32_t>(static_cast<uint32_t>(cycleCount) + static_cast<uint32_t>(lines.CyclesToEvent()));
+            for (int64_t done = 0; done < counted; ++done) {
+                StepComplete(ram, cycleCount);
+                if (stopWord || static_cast<int32_t>(static_cast<uint32_t>(cycleCount) - static_cast<uint32_t>(limit)) >= 0)
+                    [[unlikely]] {
+                    work = done * per + 1 + DelayCalls();
+                    break;
+                }
+                for (int64_t i = 1; i < per; ++i) Delay();
+                work = (done + 1) * per;
             }
-            for (int64_t i = 1; i < per; ++i) Delay();
-            work = (done + 1) * per;
+        } else {
+            for (int64_t done = 0; done < counted; ++done) {
+                StepInstruction(ram, cycleCount);
+                if (stopWord) [[unlikely]] {
+                    work = done * per + 1 + DelayCalls();
+                    break;
+                }
+                for (int64_t i = 1; i < per; ++i) Delay();
+                work = (done + 1) * per;
+            }
         }
     }
     while (!Memory.YieldRequest && work < Control.BatchSize && !Control.DebuggerActive) {
-        StepInstruction();
+        StepAtBoundary<Complete>();
         work += 1 + DelayCalls();
     }
 }
@@ -85,5 +129,8 @@ int64_t tZ80::DelayCalls() {
     for (; calls < Control.DelayCount; ++calls) Delay();
     return calls;
 }
+
+template void tZ80::RunLoop<false>();
+template void tZ80::RunLoop<true>();
 
 } // namespace kelvane

@@ -10,15 +10,38 @@ tZ80::tZ80(tMemory& memory, tRunControl& control, tHost& host, tCassettePort& ca
     : Memory(memory), Control(control), Host(host), Cassette(cassette) {
     Memory.ResetRequest = false;
     Memory.YieldRequest = false;
+    FillTables();
+    SeedRandom();
+}
+
+void tZ80::FillTables() {
     for (tOpTable* table : {&OpsMain, &OpsDD, &OpsFD, &OpsED, &OpsCB, &OpsDDCB, &OpsFDCB})
         table->fill(&tZ80::OpDefault);
+    for (tCycleTable* table : {&CyclesMain, &CyclesIndex, &CyclesED, &CyclesCB, &CyclesIndexCB})
+        table->fill(tCycleEntry{});
     FillMainTables();
     FillCBTables();
     FillEDTables();
     FillIndexTables();
     FillIndexCBTables();
+    if (CpuMode == tCpuMode::Complete) FillCompleteTables();
     FillEntries();
-    SeedRandom();
+}
+
+void tZ80::SetMode(tCpuMode mode) {
+    CpuMode = mode;
+    FillTables();
+    ResetInterruptState();
+    SetR(0);
+    WZ = 0;
+}
+
+void tZ80::ResetInterruptState() {
+    IFF = IFF2 = 0;
+    IM = 0;
+    IntBlocked = false;
+    HaltLoop = false;
+    Control.Interrupts.Reset();
 }
 
 void tZ80::FillEntries() {

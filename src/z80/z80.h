@@ -42,6 +42,23 @@ struct tCycleEntry {
 };
 
 using tOpTable = std::array<tOpHandler, 256>;
+
+// The processor's two modes, chosen before a run (at power-on):
+//   Specified: the instruction set as this machine's processor is specified,
+//     without interrupts, R or port I/O on (C); the tables as they always were.
+//   Complete: the real Z80, documented and undocumented: flags 5 and 3, MEMPTR,
+//     the I/O group, R, interrupt modes, IFF1/IFF2, NMI, documented timings.
+// The mode is a choice of table entries and of the run loop, made once per
+// run: no instruction tests it.
+enum class tCpuMode { Specified, Complete };
+
+// Port devices beyond the cassette port (complete mode's I/O): a plain
+// function pair, called only by IN and OUT.
+struct tPortBus {
+    uint8_t (*In)(void* context, uint16_t port) = nullptr; // nullptr: the bus reads FFh
+    void (*Out)(void* context, uint16_t port, uint8_t value) = nullptr;
+    void* Context = nullptr;
+};
 using tCycleTable = std::array<tCycleEntry, 256>;
 
 // Flag bits of F.
@@ -64,9 +81,31 @@ public:
     tRegPair IX, IY;
     uint16_t PC = 0;
     uint16_t SP = 0;
-    uint8_t IFF = 0; // set by EI, cleared by DI; nothing reads it (no interrupts)
+    uint8_t IFF = 0; // IFF1: set by EI, cleared by DI; read only in complete mode
     uint8_t I = 0;
     bool Halted = false;
+
+    // Complete mode's state.
+    uint8_t IFF2 = 0;
+    uint8_t IM = 0;          // interrupt mode 0, 1 or 2
+    uint16_t WZ = 0;         // MEMPTR, the internal address register
+    uint32_t Refresh = 0;    // counts opcode fetches: R's bits 6-0
+    uint8_t RBit7 = 0;       // R's bit 7, kept from the last LD R,A
+    bool IntBlocked = false; // the instruction after EI: no interrupt before it
+    bool HaltLoop = false;   // HALT with interrupts possible: PC stays on the HALT
+    tPortBus Ports;
+    uint8_t R() const { return static_cast<uint8_t>(RBit7 | (Refresh & 0x7F)); }
+    void SetR(uint8_t value) {
+        Refresh = value;
+        RBit7 = value & 0x80;
+    }
+
+    tCpuMode Mode() const { return CpuMode; }
+    // Fills the tables for mode; with the power-on state of the complete
+    // mode's registers (IFF1, IFF2, IM, R cleared). Never during a run.
+    void SetMode(tCpuMode mode);
+    // The power-on/reset state of the interrupt logic (complete mode).
+    void ResetInterruptState();
 
     uint8_t& A() { return AF.Hi(); }
     uint8_t& F() { return AF.Lo(); }
@@ -101,6 +140,21 @@ public:
                                           static_cast<uint32_t>(CyclesMain[op].Base));
     }
 
+    // Complete mode's instruction: R counts the opcode fetch.
+    [[gnu::always_inline]] void StepComplete(const uint8_t* ram, int32_t& cycleCount) {
+        ++Refresh;
+        StepInstruction(ram, cycleCount);
+    }
+    // One instruction at a boundary in either mode; in complete mode with the
+    // device deadline and interrupt acceptance before it (an accepted
+    // interrupt is the step). For single steps and tests.
+    void Step();
+    // Complete mode's boundary: services due devices, accepts a pending NMI
+    // or interrupt, else executes one instruction.
+    void StepChecked();
+    void AcceptInterrupt();
+    void AcceptNmi();
+
     void Run();         // execution loop; returns when QuitRequested or DebuggerActive
     void ResetAndRun(); // PC = 0000h, then Run
     void RunBatch();    // one batch of Run, up to the hand-over
@@ -118,7 +172,22 @@ public:
     // PC += 1: NOP, and every slot of the prefixed tables left unfilled.
     void OpDefault();
 
+    // Calls the handler function F as a table entry: complete mode's
+    // handlers are functions of tCompleteOps (ops_complete.cpp).
+    template <void (*F)(tZ80&)> void Call() { F(*this); }
+
 private:
+    friend struct tCompleteOps;
+    tCpuMode CpuMode = tCpuMode::Specified;
+    void FillTables();
+    void FillCompleteTables();
+    template <bool Complete> void RunLoop();
+    template <bool Complete> void RunBatchIn();
+    template <bool Complete> void StepAtBoundary() {
+        if constexpr (Complete) StepChecked();
+        else StepInstruction();
+    }
+
     // The handlers of each dispatch table as plain function addresses, filled
     // once after the tables. Every handler is a member of tZ80 itself, so the
     // this-adjustment a member pointer carries is always zero; calling the
