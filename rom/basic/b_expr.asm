@@ -423,12 +423,10 @@ B_FACSGN:
         JP NZ,F_SIGN
         LD HL,(B_FAC)
         LD A,H
-        OR A
-        JP M,F_SGNA
         OR L
         RET Z
-        LD A,1
-        RET
+        LD A,H                  ; the sign is the high byte's (flags set by F_SGNA)
+        JP F_SGNA
 
 ; Floating relational operators.
 F_REL:

@@ -39,7 +39,7 @@ tSpeedRegulator::tStepResult tSpeedRegulator::Step(int refreshIndex, double now)
     if (!MeasureSpeed(Control.CycleCount, now - LastMeasureTime, speed)) return result;
     MeasuredSpeed = speed;
     result.Measured = true;
-    Control.CycleCount = 0;
+    Control.TakeCycles();
     LastMeasureTime = now;
     NotePeak();
     result.ShowSpeed = displayTick;

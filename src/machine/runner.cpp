@@ -167,8 +167,7 @@ bool tRunner::ScreenWorthALook(bool timedOut) {
 
 void tRunner::HandOver() {
     auto& control = TheMachine.Control;
-    Cycles += control.CycleCount;
-    control.CycleCount = 0;
+    Cycles += control.TakeCycles();
     Typist.Advance(Cycles, TheMachine.Keyboard);
     if (Speed > 0) Throttle();
     if (StopReached()) control.QuitRequested = true;

@@ -43,14 +43,14 @@ void tPreview::Run() {
     tRunControl& control = Machine.Control;
     double lastTitle = Window.NowSeconds();
     double due = lastTitle;
-    control.CycleCount = 0;
+    control.TakeCycles();
     while (Window.Visible()) {
         for (int i = 0; i < PreviewBatch; ++i) cpu.StepInstruction();
         Machine.Memory.BackgroundRefreshStep();
 
         CyclesRun += control.CycleCount;
         due += static_cast<double>(control.CycleCount) * SecondsPerCycle / PreviewSpeed;
-        control.CycleCount = 0;
+        control.TakeCycles();
         double now = Window.NowSeconds();
         due = std::max(due, now - PreviewMaxLag);
         if (due > now + PreviewWaitSlack) {

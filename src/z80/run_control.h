@@ -16,6 +16,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "common/interrupt_lines.h"
+
 namespace kelvane {
 
 struct tRunControl {
@@ -27,6 +29,16 @@ struct tRunControl {
     int32_t BatchSize = 50;      // work budget of one batch (instructions + delay calls)
     int32_t DelayCount = 0;      // Delay calls after each instruction of a batch
     int32_t CycleCount = 0;      // emulated clock cycles; read and cleared by the speed regulator
+    // The interrupt lines and the monotonic clock (common/interrupt_lines.h).
+    tInterruptLines Interrupts{StopWord, CycleCount};
+
+    // Reads and clears CycleCount; the monotonic clock goes on.
+    int32_t TakeCycles() {
+        const int32_t cycles = CycleCount;
+        Interrupts.Rebase(0);
+        CycleCount = 0;
+        return cycles;
+    }
 };
 
 // Work one counted instruction of a batch costs: itself and its Delay calls.

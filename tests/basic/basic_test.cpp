@@ -493,6 +493,15 @@ TEST_F(Basic, ArithmeticKeepsLevelTwoTypesAndEdges) {
     }
 }
 
+// An integer's sign is its high byte's bit 7: integers whose low byte has bit 7
+// set (255, 16383, 32767) are positive to ABS, SGN, a FOR step and IF.
+TEST_F(Basic, IntegerSignComesFromTheHighByte) {
+    EXPECT_EQ(RunProgram({"10 PRINT ABS(255);ABS(16383);ABS(32767);ABS(-255);ABS(-32768);ABS(0)",
+                          "20 PRINT SGN(255);SGN(32767);SGN(-128);SGN(0);SGN(-32768)",
+                          "30 FOR I%=1 TO 200 STEP 128:PRINT I%;:NEXT:IF 128 THEN PRINT \"T\""}),
+              Ending({" 255  16383  32767  255  32768  0", " 1  1 -1  0 -1", " 1  129 T"}));
+}
+
 // PRINT USING's numeric fields, as a Level II machine was seen to print them,
 // and a few more: digit places, point, commas, ** fill, $$, a sign in front or
 // behind, E notation (four up-arrows), % when the number does not fit, text
