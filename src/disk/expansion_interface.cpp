@@ -16,6 +16,41 @@ void tExpansionInterface::PowerOn(uint64_t now) {
     Controller.Advance(now);
     ClockAcknowledged = now / ei::ClockCycles;
     Present = Controller.Drives[0].Image != nullptr;
+    UpdateLines(now);
+}
+
+void tExpansionInterface::Connect(tInterruptLines& lines) {
+    Lines = &lines;
+    lines.SetService([](void* self) { static_cast<tExpansionInterface*>(self)->Service(); }, this);
+    UpdateLines(lines.Now());
+}
+
+void tExpansionInterface::Service() {
+    if (Lines) UpdateLines(Lines->Now());
+}
+
+void tExpansionInterface::UpdateLines(uint64_t now) {
+    if (!Lines) return;
+    const uint8_t sources = InterruptSources(now);
+    if (sources & ei::ClockBit) Lines->Raise(IntClock);
+    else Lines->Lower(IntClock);
+    if (sources & ei::ControllerBit) Lines->Raise(IntController);
+    else Lines->Lower(IntController);
+    const uint64_t next = NextEvent(now);
+    if (next != fdc::Never) Lines->ScheduleAt(next);
+}
+
+uint8_t tExpansionInterface::ReadDevice(uint16_t address) {
+    const uint64_t now = Lines ? Lines->Now() : 0;
+    const uint8_t value = Read(address, now);
+    UpdateLines(now);
+    return value;
+}
+
+void tExpansionInterface::WriteDevice(uint16_t address, uint8_t value) {
+    const uint64_t now = Lines ? Lines->Now() : 0;
+    Write(address, value, now);
+    UpdateLines(now);
 }
 
 uint8_t tExpansionInterface::InterruptSources(uint64_t now) {

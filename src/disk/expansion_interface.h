@@ -1,10 +1,12 @@
 #pragma once
 // The Expansion Interface as the processor sees it at 37E0h-37FFh: the interrupt
 // status latch with the 40 Hz clock, the drive-select latch, the cassette select and
-// the FD1771. Time is the machine's emulated cycle count, read through Cycles.
+// the FD1771. Time is the machine's emulated clock, read from the interrupt lines,
+// which also carry the clock's and the controller's requests to the processor.
 #include <cstdint>
 #include <functional>
 
+#include "common/interrupt_lines.h"
 #include "disk/fd1771.h"
 #include "memory/expansion_devices.h"
 
@@ -19,11 +21,14 @@ inline constexpr uint8_t IdleStatus = 0x3F;
 
 class tExpansionInterface final : public tExpansionDevices {
 public:
-    // The machine's cycle count (must be set before the processor runs).
-    const uint64_t* Cycles = nullptr;
+    // Cables the interface to the machine's lines: its sources go to /INT and its
+    // next event to the device deadline (serviced by Service).
+    void Connect(tInterruptLines& lines);
+    // The deadline's call: brings the clock and the controller up to now.
+    void Service();
 
-    uint8_t ReadDevice(uint16_t address) override { return Read(address, *Cycles); }
-    void WriteDevice(uint16_t address, uint8_t value) override { Write(address, value, *Cycles); }
+    uint8_t ReadDevice(uint16_t address) override;
+    void WriteDevice(uint16_t address, uint8_t value) override;
 
     // The same with the time given.
     uint8_t Read(uint16_t address, uint64_t now);
@@ -43,6 +48,8 @@ public:
     tFd1771 Controller;
 
 private:
+    void UpdateLines(uint64_t now);
+    tInterruptLines* Lines = nullptr;
     bool ClockPending(uint64_t now) const { return now / ei::ClockCycles > ClockAcknowledged; }
     uint64_t ClockAcknowledged = 0; // the last tick the processor has seen
     bool Present = false;

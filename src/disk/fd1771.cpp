@@ -265,7 +265,6 @@ void tFd1771::Step() {
             SectorReg = id.Track;
             Position = 0;
             Phase = tPhase::AddressBytes;
-            EventTime = at - 6 * ByteCycles;
             return;
         }
         if (!id.HasData && !(Command & 0x20)) return Finish(at + 30 * ByteCycles, NotFound); // no data mark
