@@ -4,6 +4,15 @@ namespace kelvane {
 
 tMemory::tMemory(tKeyboardState& keyboard, tCanvas* console) : Console(console), Keyboard(keyboard) {}
 
+void tMemory::WriteExpansion(uint16_t address, uint8_t value) {
+    if (Expansion) {
+        if (IsPrinterMirror(address)) WritePrinter(value);
+        else Expansion->WriteDevice(address, value);
+    } else if (address >= PrinterPortStart && address <= PrinterPortEnd) {
+        WritePrinter(value);
+    }
+}
+
 void tMemory::WritePrinter(uint8_t value) {
     if (Printer) Printer->PrintByte(value);
 }

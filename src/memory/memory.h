@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "common/canvas.h"
+#include "memory/expansion_devices.h"
 #include "memory/keyboard_matrix.h"
 #include "memory/printer_port.h"
 #include "memory/video.h"
@@ -44,11 +45,14 @@ public:
     // What the printer port answers and where its bytes go (none: they are dropped).
     uint8_t PrinterStatus = PrinterReadyStatus;
     tPrinter* Printer = nullptr;
+    // The Expansion Interface's devices, when one is cabled (none: those addresses are
+    // plain ROM-area bytes, and the printer port answers at 37E8h-37EBh only).
+    tExpansionDevices* Expansion = nullptr;
 
     uint8_t ReadByte(uint16_t address) const {
-        // One test covers both devices that answer reads: the printer port and
-        // the keyboard matrix, 37E8h-38FFh.
-        if (static_cast<uint16_t>(address - PrinterPortStart) < KeyboardEnd + 1 - PrinterPortStart) [[unlikely]]
+        // One test covers every device that answers reads: the Expansion Interface's
+        // (printer port included) and the keyboard matrix, 37E0h-38FFh.
+        if (static_cast<uint16_t>(address - ExpansionStart) < KeyboardEnd + 1 - ExpansionStart) [[unlikely]]
             return ReadDevice(address);
         return Ram[address];
     }
@@ -60,8 +64,8 @@ public:
         }
         if (address >= VideoStart)
             WriteVideo(address, value);
-        else if ((address & ~(PrinterPortEnd - PrinterPortStart)) == PrinterPortStart)
-            WritePrinter(value);
+        else if ((address & ~(ExpansionEnd - ExpansionStart)) == ExpansionStart)
+            WriteExpansion(address, value);
     }
 
     // Video drawing (see video.cpp).
@@ -76,9 +80,13 @@ private:
 
     uint8_t ReadDevice(uint16_t address) const {
         if (address >= KeyboardStart) return Keyboard.ProgramRead(address);
-        if (address <= PrinterPortEnd) return PrinterStatus;
+        if (Expansion) return IsPrinterMirror(address) ? PrinterStatus : Expansion->ReadDevice(address);
+        if (address >= PrinterPortStart && address <= PrinterPortEnd) return PrinterStatus;
         return Ram[address];
     }
+    // With an interface cabled, address bit 4 is not decoded: the port repeats at 37F8h.
+    static bool IsPrinterMirror(uint16_t address) { return (address & 0xFFEC) == PrinterPortStart; }
+    void WriteExpansion(uint16_t address, uint8_t value);
     void WritePrinter(uint8_t value);
     void WriteVideo(uint16_t address, uint8_t value);
     void ApplyForeground(tCanvas& canvas) const;

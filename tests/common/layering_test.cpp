@@ -11,7 +11,7 @@
 namespace {
 
 const std::map<std::string, int> FolderLevel = {
-    {"common", 0}, {"memory", 1}, {"z80", 2}, {"disasm", 2}, {"machine", 3},
+    {"common", 0}, {"memory", 1}, {"z80", 2}, {"disasm", 2}, {"disk", 2}, {"machine", 3},
     {"console", 4}, {"debugger", 4}, {"printer", 4}, {"saver", 4}, {"app", 5},
 };
 

@@ -111,3 +111,33 @@ TEST_F(MemoryMap, OnlyStoresIntoVideoMemoryCountAsVideoWrites) {
     for (int a : {0x3C00, 0x3E55, 0x3FFF, 0x3C00}) memory.WriteByte(static_cast<uint16_t>(a), 0x41);
     EXPECT_EQ(memory.VideoWrites, 4u) << "every store counts, even of the same byte";
 }
+
+namespace {
+
+struct tRecordingDevices : tExpansionDevices {
+    std::vector<std::pair<uint16_t, uint8_t>> Writes;
+    std::vector<uint16_t> Reads;
+    uint8_t ReadDevice(uint16_t address) override {
+        Reads.push_back(address);
+        return 0x5A;
+    }
+    void WriteDevice(uint16_t address, uint8_t value) override { Writes.push_back({address, value}); }
+};
+
+} // namespace
+
+TEST_F(MemoryMap, ACabledInterfaceGetsItsAddressesButThePrinterPortAndItsMirror) {
+    tRecordingDevices devices;
+    tRecordingPrinter printer;
+    memory.Expansion = &devices;
+    memory.Printer = &printer;
+    for (int a : {0x37E0, 0x37E4, 0x37EC, 0x37EF, 0x37F0, 0x37FF})
+        EXPECT_EQ(memory.ReadByte(static_cast<uint16_t>(a)), 0x5A) << std::hex << a;
+    for (int a : {0x37E8, 0x37EB, 0x37F8, 0x37FB}) EXPECT_EQ(memory.ReadByte(static_cast<uint16_t>(a)), PrinterReadyStatus);
+    EXPECT_EQ(devices.Reads.size(), 6u);
+    for (int a : {0x37DF, 0x37E1, 0x37EC, 0x37F9, 0x37FF, 0x3800}) memory.WriteByte(static_cast<uint16_t>(a), 0x12);
+    const std::vector<std::pair<uint16_t, uint8_t>> expected{{0x37E1, 0x12}, {0x37EC, 0x12}, {0x37FF, 0x12}};
+    EXPECT_EQ(devices.Writes, expected);
+    EXPECT_EQ(printer.Printed, std::vector<uint8_t>{0x12}) << "37F9h is the printer's mirror";
+    EXPECT_EQ(memory.ReadByte(0x3801), 0x00) << "the keyboard still answers";
+}
