@@ -25,9 +25,12 @@ std::string tBasicStop::Text() const {
     case tBasicStopKind::Ended: return "the program ended after line " + std::to_string(Line);
     case tBasicStopKind::Variable:
         return Variable + " changed from " + OldValue + " to " + NewValue + ", before line " + std::to_string(Line);
-    case tBasicStopKind::Error:
-        return "error " + std::to_string(ErrorCode / 2 + 1) + " (ERR " + std::to_string(ErrorCode) + ") in line " +
-               std::to_string(ErrorLine);
+    case tBasicStopKind::Error: {
+        static constexpr std::string_view Codes = "NFSNRGODFCOVOMULBSDD/0IDTMOSLSSTCNNRRWUEMOFDL3";
+        const size_t at = ErrorCode / 2u * 2;
+        const std::string code = at + 2 <= Codes.size() ? std::string(Codes.substr(at, 2)) : "UE";
+        return "?" + code + " ERROR (ERR " + std::to_string(ErrorCode) + ") in line " + std::to_string(ErrorLine);
+    }
     }
     return {};
 }
