@@ -384,8 +384,8 @@ struct tHeadless {
 // The program starts with a pause, so that the BASIC actions after
 // "--type RUN" find it before its first lines.
 const tLines Control{
-    "5 FOR W=1 TO 200:NEXT", "10 FOR I=1 TO 3", "20 GOSUB 100", "30 NEXT", "40 GOTO 60", "50 PRINT \"NO\"",
-    "60 K=K+1:IF K<3 THEN 60", "70 A=1/0", "100 J=J+I:RETURN",
+    "5 FOR W=1 TO 200:NEXT", "10 FOR I=1 TO 3", "20 GOSUB 100", "30 NEXT", "40 GOTO 55", "50 PRINT \"NO\"",
+    "55 K=1", "60 ON K GOTO 60,70", "70 A=1/0", "100 J=J+I:RETURN",
 };
 
 } // namespace
@@ -395,16 +395,18 @@ TEST(BasicRunControl, BreakStepWatchAndErrorFollowTheProgram) {
     run.Run(Control, {"--type", "CLS:RUN\\n", "--basic-break", "20",   // inside the FOR loop
                       "--basic-step", "--basic-step", "--basic-step",   // into the GOSUB, back, round the loop
                       "--basic-vars", "--basic-watch", "J", "--basic-go", "--basic-go",
-                      "--basic-break", "60", "--basic-step", "--basic-step", // a GOTO target; a line going to itself
+                      // a GOTO target; a line going to itself stops once a time round
+                      "--basic-break", "55", "--basic-step", "--basic-step", "--basic-set", "K=2", "--basic-step",
                       "--basic-vars", "--basic-errors", "--basic-go", "--basic-step", "--screen"});
     EXPECT_EQ(run.Status, 0) << run.Err;
     std::istringstream out(run.Out);
     tLines lines;
-    for (std::string line; std::getline(out, line) && lines.size() < 20;) lines.push_back(line);
+    for (std::string line; std::getline(out, line) && lines.size() < 21;) lines.push_back(line);
     EXPECT_EQ(lines, (tLines{"stopped before line 20", "stopped before line 100", "stopped before line 30",
                              "stopped before line 20", "W = 201", "I = 2", "J = 1",
                              "J changed from 1 to 3, before line 30", "J changed from 3 to 6, before line 30",
-                             "stopped before line 60", "stopped before line 60", "stopped before line 60", "W = 201",
+                             "stopped before line 55", "stopped before line 60", "stopped before line 60", "stopped before line 70",
+                             "W = 201",
                              "I = 4", "J = 6", "K = 2", "?/0 ERROR (ERR 20) in line 70",
                              "the program ended after line 70", "?/0 ERROR IN 70", "READY"}));
 }
