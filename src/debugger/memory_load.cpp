@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "common/strings.h"
+#include "common/whole_file.h"
 #include "machine/loader.h"
 
 namespace kelvane {
@@ -131,28 +132,9 @@ bool IsLoadAddressText(std::string_view text) {
 std::optional<std::string> SaveMemoryBlock(const tMemory& memory, uint16_t first, uint16_t last,
                                            const std::filesystem::path& file) {
     if (last < first) return std::string{"The selected range is empty."};
-    std::string temporary = file.string() + ".XXXXXX";
-    const int descriptor = ::mkstemp(temporary.data());
-    if (descriptor < 0) return "Cannot write " + file.string() + ": " + std::strerror(errno);
-
-    int error = 0;
-    const uint8_t* data = memory.Ram.data() + first;
-    for (size_t left = static_cast<size_t>(last - first) + 1; left > 0 && error == 0;) {
-        const ssize_t wrote = ::write(descriptor, data, left);
-        if (wrote < 0 && errno != EINTR) error = errno;
-        if (wrote <= 0) continue;
-        data += wrote;
-        left -= static_cast<size_t>(wrote);
-    }
-    // mkstemp makes the file private; give it the mode an ordinary new file gets.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    if (error == 0 && ::fchmod(descriptor, 0666 & ~mask) != 0) error = errno;
-    if (error == 0 && ::fsync(descriptor) != 0) error = errno;
-    if (::close(descriptor) != 0 && error == 0) error = errno;
-    if (error == 0 && ::rename(temporary.c_str(), file.c_str()) != 0) error = errno;
+    const auto* data = reinterpret_cast<const char*>(memory.Ram.data() + first);
+    const int error = WriteWholeFile(file, std::string_view(data, static_cast<size_t>(last - first) + 1));
     if (error == 0) return std::nullopt;
-    ::unlink(temporary.c_str());
     return "Cannot write " + file.string() + ": " + std::strerror(error);
 }
 

@@ -87,6 +87,7 @@ int tRunner::Start(const std::optional<std::string>& rom, const std::filesystem:
 }
 
 int tRunner::Do(const tAction& action) {
+    if (IsBasicAction(action.Kind)) return DoBasic(action);
     switch (action.Kind) {
     case tActionKind::Load: return LoadModule(action.Text);
     case tActionKind::Mem: return CopyMemoryImage(action);
@@ -110,6 +111,7 @@ int tRunner::Do(const tAction& action) {
     case tActionKind::Break: return RunToMarker(action.Address, BreakCursor, "--break");
     case tActionKind::Trace: return Trace(action.Count);
     case tActionKind::StepOver: return StepOver();
+    default: break; // the BASIC actions, above
     }
     return ExitSuccess;
 }

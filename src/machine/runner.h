@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "basic/run_control.h"
 #include "common/host.h"
 #include "machine/key_typist.h"
 #include "machine/machine.h"
@@ -88,6 +89,9 @@ private:
     int RunToMarker(uint16_t address, uint32_t marker, std::string_view option);
     int Trace(uint32_t count);
     int StepOver();
+    // The BASIC actions (runner_basic.cpp).
+    int DoBasic(const tAction& action);
+    int BasicRun(tBasicMode mode, uint16_t line, std::string_view option);
 
     std::ostream& Out;
     std::ostream& Err;
@@ -110,6 +114,7 @@ private:
     int64_t ThrottleStartCycles = 0;
 
     tBreakFlags BreakFlags;
+    std::unique_ptr<tBasicRunControl> Basic;
     std::optional<std::string> TapeOut, TapeIn;
     bool AnyFailure = false;
     bool TapeUnreadable = false;

@@ -179,7 +179,26 @@ tResult TraceValue(tActionKind kind, std::string_view option, std::string_view v
     return action;
 }
 
-constexpr std::array<tOptionRule, 18> OptionRules{{
+tResult BasicLineValue(tActionKind kind, std::string_view option, std::string_view value) {
+    const auto line = ParseDecimal(value, 65529);
+    if (!line) return Needs(option, "a line number from 0 to 65529", value);
+    tAction action = MakeAction(kind);
+    action.Count = *line;
+    return action;
+}
+
+tResult TextValue(tActionKind kind, std::string_view option, std::string_view value) {
+    if (value.empty()) return Error(option, "needs a value");
+    return MakeAction(kind, value);
+}
+
+tResult AssignmentValue(tActionKind kind, std::string_view option, std::string_view value) {
+    const auto equals = value.find('=');
+    if (equals == std::string_view::npos || equals == 0) return Needs(option, "NAME=VALUE", value);
+    return MakeAction(kind, value);
+}
+
+constexpr std::array<tOptionRule, 28> OptionRules{{
     {"--load", tActionKind::Load, FileValue, true},
     {"--mem", tActionKind::Mem, FileAtAddressValue, true},
     {"--type", tActionKind::Type, TypedTextValue, true},
@@ -198,6 +217,16 @@ constexpr std::array<tOptionRule, 18> OptionRules{{
     {"--break", tActionKind::Break, BreakValue, true},
     {"--trace", tActionKind::Trace, TraceValue, true},
     {"--step-over", tActionKind::StepOver, nullptr, true},
+    {"--basic-list", tActionKind::BasicList, nullptr, true},
+    {"--basic-vars", tActionKind::BasicVars, nullptr, true},
+    {"--basic-break", tActionKind::BasicBreak, BasicLineValue, true},
+    {"--basic-step", tActionKind::BasicStep, nullptr, true},
+    {"--basic-go", tActionKind::BasicGo, nullptr, true},
+    {"--basic-watch", tActionKind::BasicWatch, TextValue, true},
+    {"--basic-errors", tActionKind::BasicErrors, nullptr, true},
+    {"--basic-set", tActionKind::BasicSet, AssignmentValue, true},
+    {"--bas-to-text", tActionKind::BasToText, FileValue, false},
+    {"--text-to-bas", tActionKind::TextToBas, FileValue, false},
 }};
 
 } // namespace
@@ -256,6 +285,10 @@ std::variant<tRunnerOptions, tUsageError> ParseRunnerOptions(std::span<const std
             return Error(argument, "takes no value");
         }
         if (auto* error = std::get_if<tUsageError>(&parsed)) return *error;
+        if (rule->Kind == tActionKind::TextToBas) { // IN.txt OUT.bas
+            if (i + 1 >= arguments.size() || arguments[i + 1].empty()) return Error(argument, "needs IN.txt OUT.bas");
+            std::get<tAction>(parsed).Target = arguments[++i];
+        }
         options.Actions.push_back(std::get<tAction>(parsed));
         machineUsed = machineUsed || rule->UsesMachine;
     }
@@ -325,6 +358,34 @@ Debugging (the debugger's run control, without its window):
                         until the instruction after it is reached (status 1 if
                         the timeout passes first); any other instruction is
                         executed alone
+
+BASIC (the interpreter's program, variables and lines, read from its RAM):
+  --basic-list          the program in memory as LIST shows it; a damaged
+                        program is listed as far as it is sound, the problem
+                        goes to standard error and the status is 1
+  --basic-vars          every variable as NAME = value (suffix $ % #, none for
+                        single precision), every array element as
+                        NAME(i,j) = value, values as PRINT shows them, strings
+                        in quotes
+  --basic-set NAME=VALUE  change a variable or element (A, B$, N%(2,1)):
+                        numbers of any form that fits; a string only within its
+                        length and only when it is held in string space
+  --basic-watch NAME    from now on the BASIC runs below stop when NAME's value
+                        has changed, before the next line starts
+  --basic-errors        from now on the BASIC runs below stop on an error,
+                        before its message is printed
+  --basic-break LINE    run until BASIC line LINE is about to run (or a watch
+                        or error stop comes first); status 1 on the timeout
+  --basic-step          run until the next line is about to run, or the
+                        program has ended; status 1 on the timeout
+  --basic-go            run until a watch or error stop; status 1 on the timeout
+                        each of these three prints where it stopped
+  --bas-to-text FILE    print the listing of a CSAVE cassette file (.bas)
+  --text-to-bas IN OUT  tokenise the listing IN (one numbered line a line,
+                        "^" for the up arrow) into the cassette file OUT that
+                        CLOAD takes, named by OUT's first letter; lines are
+                        sorted as typing them would; a bad line is named with
+                        its problem and nothing is written (status 1)
 
 Cassette (the ROM's CSAVE and CLOAD):
   --tape-out FILE       answer the cassette save dialog with FILE

@@ -33,7 +33,21 @@ enum class tActionKind {
     Break,    // Address: run until PC reaches it
     Trace,    // Count instructions, each printed
     StepOver, // one "Step over"
+    // BASIC (see runner_basic.cpp)
+    BasicList,   // the program in memory as LIST shows it
+    BasicVars,   // every variable and array element
+    BasicBreak,  // Count: run until that line is about to run
+    BasicStep,   // run to the next line start
+    BasicGo,     // run to a BASIC stop: variable watch or error
+    BasicWatch,  // Text: a variable to watch from now on
+    BasicErrors, // stop on errors from now on
+    BasicSet,    // Text: NAME=VALUE
+    BasToText,   // File: list a cassette file
+    TextToBas,   // File, Target: tokenise a listing into a cassette file
 };
+
+// Whether an action is one of the BASIC ones above.
+constexpr bool IsBasicAction(tActionKind kind) { return kind >= tActionKind::BasicList; }
 
 struct tAction {
     tActionKind Kind = tActionKind::Screen;
@@ -42,6 +56,7 @@ struct tAction {
     bool HasAddress = false;
     uint32_t Count = 0;
     double Number = 0;
+    std::string Target; // the second file of --text-to-bas
 };
 
 // An action of the given kind with its text and number (what the parser makes of

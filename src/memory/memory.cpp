@@ -1,5 +1,7 @@
 #include "memory/memory.h"
 
+#include <algorithm>
+
 namespace kelvane {
 
 tMemory::tMemory(tKeyboardState& keyboard, tCanvas* console) : Console(console), Keyboard(keyboard) {}
@@ -11,6 +13,29 @@ void tMemory::WriteExpansion(uint16_t address, uint8_t value) {
     } else if (address >= PrinterPortStart && address <= PrinterPortEnd) {
         WritePrinter(value);
     }
+}
+
+void tMemory::SetWriteWatches(std::span<const tWriteWatch> watches) {
+    WatchCount = std::min(watches.size(), MaxWriteWatches);
+    WatchSize = 0;
+    WatchHits = 0;
+    if (WatchCount == 0) return;
+    uint16_t low = 0xFFFF, high = 0;
+    for (size_t i = 0; i < WatchCount; ++i) {
+        Watches[i] = watches[i];
+        low = std::min(low, watches[i].Address);
+        high = std::max(high, watches[i].Address);
+    }
+    WatchStart = low;
+    WatchSize = uint32_t{high} - low + 1;
+}
+
+void tMemory::NoteWatchedWrite(uint16_t address) {
+    for (size_t i = 0; i < WatchCount; ++i)
+        if (Watches[i].Address == address) {
+            WatchHits |= Watches[i].Bits;
+            YieldRequest = true;
+        }
 }
 
 void tMemory::WritePrinter(uint8_t value) {

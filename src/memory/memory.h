@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <span>
 
 #include "common/canvas.h"
 #include "memory/expansion_devices.h"
@@ -60,6 +61,8 @@ public:
     void WriteByte(uint16_t address, uint8_t value) {
         if (address >= 0x4000) [[likely]] {
             Ram[address] = value;
+            if (static_cast<uint16_t>(address - WatchStart) < WatchSize) [[unlikely]]
+                NoteWatchedWrite(address);
             return;
         }
         if (address >= VideoStart)
@@ -67,6 +70,17 @@ public:
         else if ((address & ~(ExpansionEnd - ExpansionStart)) == ExpansionStart)
             WriteExpansion(address, value);
     }
+
+    // Write watches on a few RAM addresses (the BASIC debugger's): a write to one
+    // ORs its bits into WatchHits and raises YieldRequest, which ends the batch.
+    // With none set a RAM write pays one range test that always fails.
+    struct tWriteWatch {
+        uint16_t Address = 0;
+        uint8_t Bits = 0;
+    };
+    static constexpr size_t MaxWriteWatches = 8;
+    void SetWriteWatches(std::span<const tWriteWatch> watches);
+    uint8_t WatchHits = 0;
 
     // Video drawing (see video.cpp).
     void DrawCell(uint16_t address, uint8_t value, tCanvas& canvas);
@@ -93,7 +107,13 @@ private:
     void PaintBlocks(int x, int y, uint8_t pattern, tColour colour, tCanvas& canvas) const;
     void FillCell(int x, int y, tColour colour, tCanvas& canvas) const;
 
+    void NoteWatchedWrite(uint16_t address);
+
     bool PausedValue = false;
+    uint16_t WatchStart = 0;
+    uint32_t WatchSize = 0; // addresses WatchStart .. WatchStart + WatchSize - 1 are tested
+    std::array<tWriteWatch, MaxWriteWatches> Watches{};
+    size_t WatchCount = 0;
 };
 
 } // namespace kelvane

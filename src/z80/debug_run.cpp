@@ -9,7 +9,8 @@ namespace {
 
 bool StopTest(const tZ80& cpu, const tBreakFlags& flags) {
     const tRunControl& control = cpu.Control;
-    return control.QuitRequested || !control.DebuggerActive || cpu.Memory.Paused() || flags[cpu.PC] != 0;
+    return control.QuitRequested || !control.DebuggerActive || cpu.Memory.Paused() || flags[cpu.PC] != 0 ||
+           cpu.Memory.WatchHits != 0;
 }
 
 // The power button also works while the debugger holds the machine: a request
@@ -54,7 +55,9 @@ tStopReport RunUntilStop(tZ80& cpu, tBreakFlags& flags) {
                 cpu.StepInstruction();
                 for (int32_t i = 0; i < delays; ++i) cpu.Delay();
             }
-            if (!memory.NoYield) cpu.Host.HandOver();
+            // A batch ended by a write watch goes back to its caller at once
+            // (see tMemory::SetWriteWatches); the caller hands over in its place.
+            if (!memory.NoYield && memory.WatchHits == 0) cpu.Host.HandOver();
             memory.YieldRequest = false;
         }
         if (memory.ResetRequest) ApplyReset(cpu);

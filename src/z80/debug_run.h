@@ -45,8 +45,9 @@ struct tStopReport {
 };
 
 // Runs from PC until the stop test holds: QuitRequested, DebuggerActive clear,
-// Paused, or a non-zero flag entry at PC. The first instruction runs whatever
-// its flags say, so a run leaves the breakpoint it stands on; with Paused set
+// Paused, a non-zero flag entry at PC, or a hit of a memory write watch (left
+// in WatchHits for the caller, without a hand-over and without Paused). The
+// first instruction runs whatever its flags say, so a run leaves the breakpoint it stands on; with Paused set
 // it is a single step. Every hand-over of a batch lets the window system run
 // commands. A halted processor waits for events instead of executing. On a
 // stop at flagged PC the markers found there are cleared and Paused is set.
