@@ -33,6 +33,7 @@ enum class tActionKind {
     Break,    // Address: run until PC reaches it
     Trace,    // Count instructions, each printed
     StepOver, // one "Step over"
+    Eject,    // Count: the drive emptied
 };
 
 struct tAction {
@@ -48,8 +49,16 @@ struct tAction {
 // "--type TEXT", "--seconds N" ...).
 tAction MakeAction(tActionKind kind, std::string_view text = {}, double number = 0);
 
+// A disk in a drive from the start (--disk N FILE, --disk-protect N).
+struct tDiskInsert {
+    int Drive = 0;
+    std::string File;
+    bool Protect = false;
+};
+
 struct tRunnerOptions {
     std::optional<std::string> Rom;
+    std::vector<tDiskInsert> Disks;
     std::vector<tAction> Actions;
     bool Help = false;
     bool Version = false;
