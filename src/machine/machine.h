@@ -18,6 +18,7 @@
 #include "common/canvas.h"
 #include "common/host.h"
 #include "disasm/disass_z80.h"
+#include "disk/expansion_interface.h"
 #include "machine/image_store.h"
 #include "memory/keyboard_matrix.h"
 #include "memory/memory.h"
@@ -42,6 +43,8 @@ struct tMachine {
     tCassetteTrap Cassette;
     tZ80 Cpu;
     tImageStore Images;
+    // The Expansion Interface; cabled to Memory by the first disk inserted (disk_drives.h).
+    tExpansionInterface Expansion;
 };
 
 // Where the ROM came from.

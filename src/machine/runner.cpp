@@ -1,5 +1,7 @@
 #include "machine/runner.h"
 
+#include "machine/disk_drives.h"
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -82,7 +84,28 @@ int tRunner::Start(const std::optional<std::string>& rom, const std::filesystem:
     }
     const tInitReport report = InitMachine(TheMachine, romFiles);
     for (const auto& problem : report.Problems) Err << "kelvane-run: " << problem << '\n';
+    RomFromFile = report.Source == tRomSource::File;
     TheMachine.Cpu.PC = 0x0000;
+    return ExitSuccess;
+}
+
+int tRunner::InsertDisks(const std::vector<tDiskInsert>& disks) {
+    for (const auto& disk : disks) {
+        if (disk.File.empty()) continue;
+        std::string message;
+        if (!InsertDisk(TheMachine, disk.Drive, disk.File, false, message)) {
+            Err << "kelvane-run: " << message << '\n';
+            return ExitUsage;
+        }
+        if (!message.empty()) Err << "kelvane-run: " << message << '\n';
+    }
+    for (const auto& disk : disks)
+        if (disk.Protect && !SetDiskProtect(TheMachine, disk.Drive, true)) {
+            Err << "kelvane-run: --disk-protect " << disk.Drive << ": no disk in that drive\n";
+            return ExitUsage;
+        }
+    // A real Level II ROM boots by itself; ours has no room for the routine.
+    if (!disks.empty() && !RomFromFile) BootFromDisk(TheMachine);
     return ExitSuccess;
 }
 
@@ -111,6 +134,7 @@ int tRunner::Do(const tAction& action) {
     case tActionKind::Break: return RunToMarker(action.Address, BreakCursor, "--break");
     case tActionKind::Trace: return Trace(action.Count);
     case tActionKind::StepOver: return StepOver();
+    case tActionKind::Eject: EjectDisk(TheMachine, static_cast<int>(action.Count)); return ExitSuccess;
     default: break; // the BASIC actions, above
     }
     return ExitSuccess;
@@ -408,6 +432,7 @@ int RunHeadless(std::span<const std::string> arguments, const std::filesystem::p
     tRunner runner{out, err, std::move(openPrinter)};
     if (const int status = runner.Start(options.Rom, programDir); status != ExitSuccess) return status;
     if (options.CompleteCpu) runner.Machine().Cpu.SetMode(tCpuMode::Complete);
+    if (const int status = runner.InsertDisks(options.Disks); status != ExitSuccess) return status;
     int status = ExitSuccess;
     for (const auto& action : options.Actions)
         if ((status = runner.Do(action)) != ExitSuccess) break;

@@ -40,6 +40,9 @@ public:
     // InitMachine with the given ROM file (which must be usable) or the lookup from
     // programDir. Returns an exit status other than ExitSuccess when it cannot start.
     int Start(const std::optional<std::string>& rom, const std::filesystem::path& programDir);
+    // Puts the disks in their drives; with a disk in drive 0 and our own ROM (which has
+    // no boot routine) boots from it as Level II would.
+    int InsertDisks(const std::vector<tDiskInsert>& disks);
 
     // Carries out one action; ExitSuccess, or the status to end with (an action that
     // fails ends the run at once, except --asm, which only marks the run as failed).
@@ -92,6 +95,7 @@ private:
     // The BASIC actions (runner_basic.cpp).
     int DoBasic(const tAction& action);
     int BasicRun(tBasicMode mode, uint16_t line, std::string_view option);
+    bool RomFromFile = false;
 
     std::ostream& Out;
     std::ostream& Err;

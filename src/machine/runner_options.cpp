@@ -62,6 +62,19 @@ std::optional<double> ParseNumber(std::string_view text) {
     return value;
 }
 
+std::optional<int> DriveNumber(std::string_view value) {
+    if (value.size() != 1 || value[0] < '0' || value[0] > '3') return std::nullopt;
+    return value[0] - '0';
+}
+
+tResult DriveValue(tActionKind kind, std::string_view option, std::string_view value) {
+    const auto drive = DriveNumber(value);
+    if (!drive) return Error(option, "needs a drive number 0-3, not \"" + std::string{value} + "\"");
+    tAction action = MakeAction(kind);
+    action.Count = static_cast<uint32_t>(*drive);
+    return action;
+}
+
 tResult FileValue(tActionKind kind, std::string_view option, std::string_view value) {
     if (value.empty()) return Error(option, "needs a file name");
     return MakeAction(kind, value);
@@ -198,7 +211,7 @@ tResult AssignmentValue(tActionKind kind, std::string_view option, std::string_v
     return MakeAction(kind, value);
 }
 
-constexpr std::array<tOptionRule, 28> OptionRules{{
+constexpr std::array<tOptionRule, 29> OptionRules{{
     {"--load", tActionKind::Load, FileValue, true},
     {"--mem", tActionKind::Mem, FileAtAddressValue, true},
     {"--type", tActionKind::Type, TypedTextValue, true},
@@ -227,6 +240,7 @@ constexpr std::array<tOptionRule, 28> OptionRules{{
     {"--basic-set", tActionKind::BasicSet, AssignmentValue, true},
     {"--bas-to-text", tActionKind::BasToText, FileValue, false},
     {"--text-to-bas", tActionKind::TextToBas, FileValue, false},
+    {"--eject", tActionKind::Eject, DriveValue, true},
 }};
 
 } // namespace
@@ -267,6 +281,19 @@ std::variant<tRunnerOptions, tUsageError> ParseRunnerOptions(std::span<const std
             if (!value || (*value != "specified" && *value != "complete"))
                 return Error(argument, "needs \"specified\" or \"complete\"");
             options.CompleteCpu = *value == "complete";
+            continue;
+        }
+        if (argument == "--disk" || argument == "--disk-protect") {
+            const auto value = takeValue();
+            const auto drive = value ? DriveNumber(*value) : std::nullopt;
+            if (!drive) return Error(argument, "needs a drive number 0-3");
+            if (machineUsed) return Error(argument, "must come before the actions");
+            if (argument == "--disk-protect") {
+                options.Disks.push_back({*drive, {}, true});
+                continue;
+            }
+            if (i + 1 >= arguments.size() || arguments[i + 1].empty()) return Error(argument, "needs a drive number and a file name");
+            options.Disks.push_back({*drive, arguments[++i], false});
             continue;
         }
         const tOptionRule* rule = nullptr;
@@ -312,6 +339,11 @@ Machine:
                         this machine specifies it, or "complete", a real Z80
                         with interrupts, R, the I/O group and the undocumented
                         flags; must come before the actions
+  --disk N FILE         put the disk image FILE (JV1, JV3 or DMK) in drive N (0-3);
+                        with a disk in drive 0 the machine boots from it; must
+                        come before the actions
+  --disk-protect N      write protect the disk in drive N
+  --eject N             take the disk out of drive N
   --load FILE           load a load module (.cmd or .trs); execution continues
                         at its entry point
   --mem FILE@ADDR       copy the raw bytes of FILE into memory from hexadecimal

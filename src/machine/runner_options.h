@@ -33,6 +33,7 @@ enum class tActionKind {
     Break,    // Address: run until PC reaches it
     Trace,    // Count instructions, each printed
     StepOver, // one "Step over"
+    Eject,    // Count: the drive emptied
     // BASIC (see runner_basic.cpp)
     BasicList,   // the program in memory as LIST shows it
     BasicVars,   // every variable and array element
@@ -63,9 +64,17 @@ struct tAction {
 // "--type TEXT", "--seconds N" ...).
 tAction MakeAction(tActionKind kind, std::string_view text = {}, double number = 0);
 
+// A disk in a drive from the start (--disk N FILE, --disk-protect N).
+struct tDiskInsert {
+    int Drive = 0;
+    std::string File;
+    bool Protect = false;
+};
+
 struct tRunnerOptions {
     std::optional<std::string> Rom;
     bool CompleteCpu = false; // --cpu complete: the complete Z80 instead of the as-specified one
+    std::vector<tDiskInsert> Disks;
     std::vector<tAction> Actions;
     bool Help = false;
     bool Version = false;

@@ -1,0 +1,69 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "disk/image_convert.h"
+#include "run_program.h"
+
+using namespace kelvane;
+using namespace kelvane::testing;
+
+namespace {
+
+const std::filesystem::path SharedDisk =
+    std::filesystem::path(KELVANE_SOURCE_DIR) / ".." / "shared" / "disks" / "ld1-531.dsk";
+
+// The free DOS in the three formats, converted from a copy of the shared disk.
+std::filesystem::path DiskCopy(const tTempDir& dir, const std::string& format) {
+    std::string problem;
+    auto image = OpenDiskImage(SharedDisk, true, problem);
+    EXPECT_TRUE(image) << problem;
+    const auto sectors = CollectSectors(*image);
+    const auto bytes = format == "JV3" ? BuildJv3(sectors) : format == "DMK" ? BuildDmk(sectors) : BuildJv1(sectors);
+    return dir.Write("ld1-" + format + ".dsk", bytes);
+}
+
+} // namespace
+
+TEST(DiskRunner, TheFreeDosBootsFromEachFormat) {
+    if (!std::filesystem::exists(SharedDisk)) GTEST_SKIP() << "no test disk at " << SharedDisk;
+    for (const std::string format : {"JV1", "JV3", "DMK"}) {
+        SCOPED_TRACE(format);
+        tTempDir dir;
+        const auto disk = DiskCopy(dir, format);
+        const auto result = RunRunnerProgram(dir, {"--disk", "0", disk.string(), "--until", "VER 5.3.1", "--screen"});
+        EXPECT_EQ(result.Status, 0) << result.Err;
+        EXPECT_NE(result.Out.find("L D O S"), std::string::npos) << result.Out;
+    }
+}
+
+TEST(DiskRunner, WithoutADiskInDriveZeroBasicStarts) {
+    tTempDir dir;
+    const auto blank = dir.Write("blank.dsk", {});
+    const auto result = RunRunnerProgram(dir, {"--disk", "1", blank.string(), "--until", "MEMORY SIZE?", "--type", "\\n",
+                                               "--until", ">", "--type", "PRINT PEEK(14316)\\n", "--until", "255",
+                                               "--screen"});
+    EXPECT_EQ(result.Status, 0) << result.Err << result.Out;
+    EXPECT_NE(result.Out.find(" 255"), std::string::npos) << "no controller: open bus\n" << result.Out;
+}
+
+TEST(DiskRunner, DiskOptionsAreCheckedAndBadImagesNamed) {
+    tTempDir dir;
+    const auto junk = dir.Write("junk.dsk", std::vector<uint8_t>(777, 1));
+    struct {
+        std::vector<std::string> Arguments;
+        const char* Says;
+    } cases[] = {
+        {{"--disk", "0", junk.string(), "--screen"}, "junk.dsk"},
+        {{"--disk", "4", junk.string(), "--screen"}, "drive number 0-3"},
+        {{"--disk", "0"}, "a drive number and a file name"},
+        {{"--disk-protect", "2", "--screen"}, "no disk in that drive"},
+        {{"--screen", "--disk", "0", junk.string()}, "before the actions"},
+        {{"--eject", "x"}, "drive number 0-3"},
+    };
+    for (const auto& c : cases) {
+        const auto result = RunRunnerProgram(dir, c.Arguments);
+        EXPECT_NE(result.Status, 0) << c.Says;
+        EXPECT_NE(result.Err.find(c.Says), std::string::npos) << result.Err;
+    }
+}
