@@ -15,26 +15,28 @@ bool StopTest(const tZ80& cpu, const tBreakFlags& flags) {
 
 // The power button also works while the debugger holds the machine: a request
 // left pending from a pause is carried out, not dropped, and wakes a halt.
-void ApplyReset(tZ80& cpu) {
-    cpu.PC = 0x0000;
+// Returns whether the power-on changed the processor's mode.
+bool ApplyReset(tZ80& cpu) {
     cpu.Memory.ResetRequest = false;
-    cpu.Halted = false;
     cpu.Memory.NoYield = false;
+    return cpu.PowerOn();
 }
 
-} // namespace
+// One instruction at a boundary: the complete mode's boundary checks
+// (interrupts, device deadline) or the as-specified plain step.
+template <bool Complete> void StepAt(tZ80& cpu) {
+    if constexpr (Complete) cpu.StepChecked();
+    else cpu.StepInstruction();
+}
 
-tStopReport RunUntilStop(tZ80& cpu, tBreakFlags& flags) {
+// The loop of one mode; returns false when a power-on changed the mode (the
+// caller goes on in the other mode's loop, without a first step).
+template <bool Complete> bool RunInMode(tZ80& cpu, tBreakFlags& flags, bool firstStep) {
     tMemory& memory = cpu.Memory;
     const tRunControl& control = cpu.Control;
     const uint32_t* table = flags.Data();
 
-    // As in Run: an earlier HALT left NoYield set, and a run that never hands
-    // over would freeze the window.
-    memory.NoYield = false;
-    cpu.Halted = false;
-    if (memory.ResetRequest) ApplyReset(cpu);
-    cpu.StepInstruction();
+    if (firstStep) StepAt<Complete>(cpu);
 
     while (!StopTest(cpu, flags)) {
         if (cpu.Halted) {
@@ -42,17 +44,17 @@ tStopReport RunUntilStop(tZ80& cpu, tBreakFlags& flags) {
             cpu.Host.WaitForEvent();
             memory.YieldRequest = false;
         } else {
-            cpu.StepInstruction();
+            StepAt<Complete>(cpu);
         }
         while (!memory.ResetRequest && !cpu.Halted && !StopTest(cpu, flags)) {
-            cpu.StepInstruction();
+            StepAt<Complete>(cpu);
             // Pause, the switch and quit are set only by commands, which run in
             // the hand-overs: inside a batch the one indexed read of the stop
             // flags and the HALT's yield are all there is to test.
             const int32_t delays = control.DelayCount;
             for (int32_t n = CountedBatchInstructions(control); n > 0 && !memory.YieldRequest && table[cpu.PC] == 0;
                  --n) {
-                cpu.StepInstruction();
+                StepAt<Complete>(cpu);
                 for (int32_t i = 0; i < delays; ++i) cpu.Delay();
             }
             // A batch ended by a write watch goes back to its caller at once
@@ -60,8 +62,26 @@ tStopReport RunUntilStop(tZ80& cpu, tBreakFlags& flags) {
             if (!memory.NoYield && memory.WatchHits == 0) cpu.Host.HandOver();
             memory.YieldRequest = false;
         }
-        if (memory.ResetRequest) ApplyReset(cpu);
+        if (memory.ResetRequest && ApplyReset(cpu)) return false;
     }
+    return true;
+}
+
+} // namespace
+
+tStopReport RunUntilStop(tZ80& cpu, tBreakFlags& flags) {
+    tMemory& memory = cpu.Memory;
+    const tRunControl& control = cpu.Control;
+
+    // As in Run: an earlier HALT left NoYield set, and a run that never hands
+    // over would freeze the window.
+    memory.NoYield = false;
+    cpu.Halted = false;
+    if (memory.ResetRequest) ApplyReset(cpu);
+    bool firstStep = true;
+    while (!(cpu.Mode() == tCpuMode::Complete ? RunInMode<true>(cpu, flags, firstStep)
+                                               : RunInMode<false>(cpu, flags, firstStep)))
+        firstStep = false;
 
     tStopReport report;
     if (control.QuitRequested) {

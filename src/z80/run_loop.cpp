@@ -11,9 +11,10 @@ void tZ80::ResetAndRun() {
     Run();
 }
 
+// A power-on that changes the mode leaves one loop for the other.
 void tZ80::Run() {
-    if (CpuMode == tCpuMode::Complete) RunLoop<true>();
-    else RunLoop<false>();
+    while (CpuMode == tCpuMode::Complete ? RunLoop<true>() : RunLoop<false>()) {
+    }
 }
 
 void tZ80::RunBatch() {
@@ -26,7 +27,8 @@ void tZ80::Step() {
     else StepInstruction();
 }
 
-template <bool Complete> void tZ80::RunLoop() {
+// Returns true when a power-on changed the mode, false on quit or debugger.
+template <bool Complete> bool tZ80::RunLoop() {
     SeedRandom();
     // HALT also stopped the hand-overs; a new run undoes both. NoYield is
     // cleared even when Halted is already clear (the debugger clears Halted
@@ -39,7 +41,7 @@ template <bool Complete> void tZ80::RunLoop() {
     for (;;) {
         // One instruction on its own: after the start, after a reset, and
         // whenever a flag ended the batching below.
-        if (Control.QuitRequested || Control.DebuggerActive) return;
+        if (Control.QuitRequested || Control.DebuggerActive) return false;
         if (Halted) {
             // A halted processor executes nothing; it sleeps until an event
             // (power button, close, debugger switch) changes a flag.
@@ -58,11 +60,9 @@ template <bool Complete> void tZ80::RunLoop() {
 
         // The power button also wakes a halted processor.
         if (Memory.ResetRequest) {
-            PC = 0x0000;
             Memory.ResetRequest = false;
-            Halted = false;
             Memory.NoYield = false;
-            if constexpr (Complete) ResetInterruptState();
+            if (PowerOn()) return true;
         }
     }
 }
@@ -130,7 +130,5 @@ int64_t tZ80::DelayCalls() {
     return calls;
 }
 
-template void tZ80::RunLoop<false>();
-template void tZ80::RunLoop<true>();
 
 } // namespace kelvane

@@ -29,11 +29,22 @@ void tZ80::FillTables() {
 }
 
 void tZ80::SetMode(tCpuMode mode) {
-    CpuMode = mode;
+    CpuMode = NextMode = mode;
     FillTables();
     ResetInterruptState();
     SetR(0);
     WZ = 0;
+}
+
+bool tZ80::PowerOn() {
+    PC = 0x0000;
+    Halted = false;
+    if (NextMode != CpuMode) {
+        SetMode(NextMode);
+        return true;
+    }
+    if (CpuMode == tCpuMode::Complete) ResetInterruptState();
+    return false;
 }
 
 void tZ80::ResetInterruptState() {

@@ -104,6 +104,12 @@ public:
     // Fills the tables for mode; with the power-on state of the complete
     // mode's registers (IFF1, IFF2, IM, R cleared). Never during a run.
     void SetMode(tCpuMode mode);
+    // The mode the next power-on (the power button, ResetRequest) brings;
+    // memory is kept.
+    tCpuMode NextMode = tCpuMode::Specified;
+    // The power button's restart: PC 0000h, the interrupt logic reset, the
+    // next mode applied. Returns whether the mode changed.
+    bool PowerOn();
     // The power-on/reset state of the interrupt logic (complete mode).
     void ResetInterruptState();
 
@@ -181,7 +187,7 @@ private:
     tCpuMode CpuMode = tCpuMode::Specified;
     void FillTables();
     void FillCompleteTables();
-    template <bool Complete> void RunLoop();
+    template <bool Complete> bool RunLoop();
     template <bool Complete> void RunBatchIn();
     template <bool Complete> void StepAtBoundary() {
         if constexpr (Complete) StepChecked();
