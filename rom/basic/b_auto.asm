@@ -113,8 +113,6 @@ _range:                         ; DE = a, BC = b
         POP DE
         LDIR                    ; over the lines a to b
         LD (B_VARTAB),DE
-        LD HL,0
-        LD (B_CONTPTR),HL
         CALL B_RELINK
         CALL B_CLEARVARS
         JP B_READY

@@ -298,7 +298,8 @@ B_OPERAND:
         JR Z,B_NOTOP
 B_PRIMARY:
         CALL B_CHRGOT
-        JP Z,B_SNERR
+        LD E,21
+        JP Z,B_ERROR            ; ?MO: the statement ends where an operand belongs
         JP C,B_NUMCONST
         CP '.'
         JP Z,B_NUMCONST
@@ -462,10 +463,9 @@ B_TMJP:
 
 ; TM unless the accumulator holds a string.
 B_CHKSTR:
-        LD A,(B_VALTYP)
-        CP 3
-        JR NZ,B_TMJP
-        RET
+        RST 20h                 ; Z for a string
+        RET Z
+        JR B_TMJP
 
 ; Numeric expression -> DE (signed integer); A = the next character.
 B_EVALINT:
@@ -878,7 +878,6 @@ B_FNFRE:
         LD DE,(B_STRSPC)
         OR A
         SBC HL,DE
-        INC HL
         JP B_RETINT
 
 ; POS(n): the cursor's column.

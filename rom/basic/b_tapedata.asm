@@ -14,7 +14,7 @@ B_TAPEDEV:
         CP 2
         JR NC,_bad
         PUSH AF
-        CALL B_SYNCHK
+        RST 08h                 ; (B_EVALINT ends on a non-blank)
         DB ','
         POP AF
         RET

@@ -143,8 +143,6 @@ _left:
 _back:
         DEC HL
         RET
-_newline:
-        CALL _linestart
 _down:
         LD DE,64
         ADD HL,DE
@@ -178,6 +176,11 @@ _wide:
         LD A,(PORTFF)
         OR SPORTWIDE
         JP SPORTOUT
+; A new line (0Ah, 0Dh) starts empty; a line entered by wrapping past its
+; end, or by cursor down, keeps what it shows.
+_newline:
+        CALL _linestart
+        CALL _down
 _eraseline:
         PUSH HL
         LD A,L
