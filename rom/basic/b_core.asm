@@ -599,10 +599,7 @@ B_NEWSTT2:
         JR Z,B_EXECNEXT
         OR A
         JP NZ,B_SNERR
-        LD DE,(B_CURLIN)        ; end of a line
-        LD A,D
-        AND E
-        INC A
+        CALL B_DIRECT           ; end of a line
         JP Z,B_READY            ; the direct line is done
         INC HL
         LD A,(HL)

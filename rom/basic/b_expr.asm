@@ -850,8 +850,7 @@ B_FNMEM:
         PUSH HL
         LD DE,(B_STREND)
         LD HL,0
-        ADD HL,SP
-        OR A
+        ADD HL,SP               ; (CY clear)
         SBC HL,DE
         BIT 7,H
         JP Z,B_RETINT

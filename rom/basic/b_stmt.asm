@@ -115,14 +115,13 @@ B_GOSUB:
 ; (?UL leaves the frame: an error takes the stack back anyway.)
 B_GOSUBLINE:
         CALL B_CHKSTK
-        POP AF                  ; the statement loop's return address
+        POP BC                  ; the statement loop's return address
         PUSH HL
         LD HL,(B_CURLIN)
         PUSH HL
         LD HL,B_GOSUBMARK
         PUSH HL
-        LD HL,B_NEWSTT
-        PUSH HL
+        PUSH BC                 ; (B_NEWSTT) on top of the frame
         JR B_GOTOLINE
 
 ; RETURN
@@ -518,7 +517,16 @@ _item:
         JR Z,_string
         CALL B_NUMTOSTR
         LD HL,B_NUMBUF
-        CALL B_PRTSZ
+        CALL B_UNQUOTED         ; the text as a temporary string: C = length
+        LD A,(OUTDEV)
+        OR A
+        JR NZ,_fits
+        CALL B_POS              ; on the screen, a number that does not fit
+        ADD A,C                 ; the rest of the line with its blank after
+        CP 64                   ; it starts on the next line
+        CALL NC,B_CRLF
+_fits:
+        CALL B_PRTSTR
         CALL B_OUTSP
         JR _printed
 _string:

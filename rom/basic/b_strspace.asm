@@ -117,7 +117,7 @@ _done:
         RET
 ; Visit the descriptors at HL, HL+BC, ... below DE.
 _walk:
-        CALL B_CPHLDE
+        RST 18h
         RET NC
         CALL _visit
         ADD HL,BC
@@ -136,11 +136,11 @@ _visit:
         INC HL
         LD D,(HL)
         LD HL,(B_STRFREE)
-        CALL B_CPHLDE
+        RST 18h
         JR C,_no
         LD HL,(B_GCADDR)
         EX DE,HL
-        CALL B_CPHLDE
+        RST 18h
         JR C,_no
         LD (B_GCADDR),HL
         POP HL

@@ -5,7 +5,7 @@
 
 ; "#" -1 or -2 "," -> A = the deck (0 or 1).
 B_TAPEDEV:
-        CALL B_CHRGET
+        RST 10h
         CALL B_EVALINT
         LD A,E
         CPL

@@ -153,9 +153,7 @@ _up:
         LD A,H
         CP VIDEO/256
         RET NC
-        LD DE,64                ; already on the top line
-        ADD HL,DE
-        RET
+        JR _down                ; already on the top line
 _home:
         LD HL,VIDEO
         RET
@@ -166,7 +164,7 @@ _linestart:
         RET
 _cursoron:
         LD A,1
-        JR _setcursor
+        DB 0FEh                 ; (CP n: steps over the XOR A)
 _cursoroff:
         XOR A
 _setcursor:

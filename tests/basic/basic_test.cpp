@@ -999,3 +999,15 @@ TEST_F(Basic, StringSpaceSitsAboveTheStackBase) {
                               " 65435  100  48294", "READY", ">A$=STRING$(100,65):PRINT FRE(\"\")", " 0", "READY",
                               ">B$=\"A\"+\"B\"", "?OS ERROR"}));
 }
+
+// On the screen a number, with the blank after it, that does not fit the rest of the
+// line starts on the next line whole; text still runs on across the line end.
+TEST_F(Basic, NumberThatDoesNotFitStartsTheNextLine) {
+    std::string thousands;
+    for (int i = 0; i < 10; ++i) thousands += " 1000 ";
+    thousands.erase(thousands.find_last_not_of(' ') + 1);
+    EXPECT_EQ(RunProgram({"10 FOR I=1 TO 20:PRINT 1000;:NEXT", "20 PRINT:PRINT TAB(59);123;", "30 PRINT TAB(60);-123",
+                          "40 PRINT TAB(58);\"ABCDEFGH\""}),
+              Ending({thousands, thousands, std::string(60, ' ') + "123", "", "-123", std::string(58, ' ') + "ABCDEF",
+                      "GH"}));
+}
