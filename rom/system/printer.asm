@@ -1,7 +1,6 @@
 ; 058Dh: printer driver. Waits until the printer is ready (BREAK gives up
-; and drops the byte), sends it, and counts lines on carriage return.
-
-; A form feed (0Ch) is sent as new lines up to the top of the next page.
+; and drops the byte), sends it, and counts lines on carriage return. A form
+; feed (0Ch) is sent as new lines up to the top of the next page.
 SPRDRV:
         RET C                   ; nothing to read
         CP 0Ch
@@ -39,7 +38,6 @@ _counted:
         LD A,C
         RET
 
-
 ; BASIC's CSAVE/CLOAD name, in the room before 05D9h.
 ; String expression -> its first character in B_TAPENAME; Z if it is empty.
 B_GETNAME:
@@ -55,4 +53,3 @@ B_GETNAME:
 _empty:
         POP HL
         RET
-
