@@ -183,6 +183,9 @@ B_TMERR:
 B_CNERR:
         LD E,17
         DB 01h
+B_MOERR:
+        LD E,21
+        DB 01h
 B_L3ERR:
         LD E,23
 
@@ -599,7 +602,10 @@ B_NEWSTT2:
         JR Z,B_EXECNEXT
         OR A
         JP NZ,B_SNERR
-        CALL B_DIRECT           ; end of a line
+        LD DE,(B_CURLIN)        ; end of a line (inline: every line passes here)
+        LD A,D
+        AND E
+        INC A
         JP Z,B_READY            ; the direct line is done
         INC HL
         LD A,(HL)

@@ -298,8 +298,7 @@ B_OPERAND:
         JR Z,B_NOTOP
 B_PRIMARY:
         CALL B_CHRGOT
-        LD E,21
-        JP Z,B_ERROR            ; ?MO: the statement ends where an operand belongs
+        JP Z,B_MOERR            ; the statement ends where an operand belongs
         JP C,B_NUMCONST
         CP '.'
         JP Z,B_NUMCONST

@@ -117,7 +117,7 @@ _done:
         RET
 ; Visit the descriptors at HL, HL+BC, ... below DE.
 _walk:
-        RST 18h
+        CALL B_CPHLDE
         RET NC
         CALL _visit
         ADD HL,BC
@@ -136,11 +136,11 @@ _visit:
         INC HL
         LD D,(HL)
         LD HL,(B_STRFREE)
-        RST 18h
+        CALL B_CPHLDE
         JR C,_no
         LD HL,(B_GCADDR)
         EX DE,HL
-        RST 18h
+        CALL B_CPHLDE
         JR C,_no
         LD (B_GCADDR),HL
         POP HL
