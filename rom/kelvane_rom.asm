@@ -76,8 +76,7 @@ SDELAY:                         ; BC counts of 26 T-states each
         JP SNMI                 ; RESET button
 
         INCLUDE "system/restarts.asm"
-        INCLUDE "basic/b_machine.asm"
-        INCLUDE "basic/b_auto.asm"
+        INCLUDE "basic/b_usingn.asm"
         IF $ > 01C9h
         .ERROR system code overlaps 01C9h
         ENDIF
@@ -110,7 +109,7 @@ SDELAY:                         ; BC counts of 26 T-states each
         ORG 05D9h
         INCLUDE "system/linein.asm"
         INCLUDE "basic/b_usinge.asm"
-        INCLUDE "basic/b_lprint.asm"
+        INCLUDE "basic/b_machine.asm"
         IF $ > 06CCh
         .ERROR line input overlaps 06CCh
         ENDIF

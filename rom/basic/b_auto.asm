@@ -8,7 +8,7 @@ B_AUTO:
         LD DE,10
         CP ','
         JR NZ,_on
-        CALL B_CHRGET
+        RST 10h
         CALL B_LINGET
 _on:
         LD (B_AUTOINC),DE
@@ -85,7 +85,7 @@ _from:
         JP NZ,B_SNERR
 _dash:
         PUSH DE
-        CALL B_CHRGET
+        RST 10h
         CALL B_LINGET
         JP NZ,B_SNERR
         LD B,D
@@ -94,7 +94,7 @@ _dash:
 _range:                         ; DE = a, BC = b
         LD H,B
         LD L,C
-        CALL B_CPHLDE
+        RST 18h
         JP C,B_FCERR            ; b before a
         INC HL
         PUSH HL
@@ -113,8 +113,6 @@ _range:                         ; DE = a, BC = b
         POP DE
         LDIR                    ; over the lines a to b
         LD (B_VARTAB),DE
-        LD HL,0
-        LD (B_CONTPTR),HL
         CALL B_RELINK
         CALL B_CLEARVARS
         JP B_READY

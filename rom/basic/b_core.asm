@@ -112,14 +112,20 @@ B_PRTUNS:
 
 ; " IN nnnnn" when a program line is current.
 B_PRTINLIN:
-        LD HL,(B_CURLIN)
-        LD A,H
-        AND L
-        INC A
+        CALL B_DIRECT
         RET Z
+        EX DE,HL
         CALL B_PRTINL
         DB " IN ",0
         JR B_PRTUNS
+
+; Z (and A = 0) in direct mode; DE = the current line.
+B_DIRECT:
+        LD DE,(B_CURLIN)
+        LD A,D
+        AND E
+        INC A
+        RET
 
 ; BREAK key state through 028Dh: NZ while BREAK is down. Before that,
 ; SHIFT @ holds the program (and LIST) until another key is pressed. Only
@@ -177,6 +183,9 @@ B_TMERR:
 B_CNERR:
         LD E,17
         DB 01h
+B_MOERR:
+        LD E,21
+        DB 01h
 B_L3ERR:
         LD E,23
 
@@ -196,9 +205,7 @@ B_ERROR:
         CALL B_TRAP             ; back only when no ON ERROR GOTO takes it
         XOR A
         LD (B_ERRFLG),A
-        LD H,A
-        LD L,A
-        LD (B_CONTPTR),HL
+        LD (B_CONTPTR+1),A      ; nothing to continue
         CALL B_CRIFNEEDED
         LD A,'?'
         CALL B_OUTCH
@@ -211,24 +218,24 @@ _known:
         LD D,0
         LD HL,B_ERRTAB
         ADD HL,DE
+        LD B,2
+_code:
         LD A,(HL)
-        CALL B_OUTCH
         INC HL
-        LD A,(HL)
         CALL B_OUTCH
+        DJNZ _code
         CALL B_PRTINL
         DB " ERROR",0
         LD A,(B_ERRCODE)
         CP 2
         JR NZ,B_ENDMSG
-        CALL B_PRTINLIN         ; ?SN in a program: its line goes to the editor
-        CALL B_CRLF
-        LD DE,(B_CURLIN)
-        LD A,D
-        AND E
-        INC A
-        JP NZ,B_EDITLINE
-        JR B_READY
+        CALL B_PRTINLIN         ; ?SN in a program: READY, then its line goes
+        CALL B_CRLF             ; to the editor
+        CALL B_DIRECT
+        JR Z,B_READY
+        LD HL,B_READYTXT
+        CALL B_PRTSZ
+        JP B_EDITLINE
 ; The end of an error or BREAK message: " IN nnnnn", new line, READY.
 B_ENDMSG:
         CALL B_PRTINLIN
@@ -239,7 +246,8 @@ B_ENDMSG:
 ; Entered from the system core after MEMORY SIZE? and the banner.
 B_COLD:
         LD HL,(B_MEMTOP)
-        LD DE,-49               ; 50 bytes of string space below the top
+        LD DE,-50               ; 50 bytes of string space below the top; the
+                                ; stack grows down from the byte below them
         ADD HL,DE
         LD (B_STRSPC),HL
         LD HL,B_PROGSTART
@@ -260,12 +268,14 @@ B_REENTRY:
         LD SP,HL
 ; Nothing to continue, then READY.
 B_NOCONT:
-        LD HL,0
-        LD (B_CONTPTR),HL
+        XOR A
+        LD (B_CONTPTR+1),A      ; (text lies above 00FFh: a high byte of 0
+                                ; means nothing to continue)
 B_READY:
         CALL 01F8h              ; the tape stops (PRINT # and INPUT # leave it running)
         CALL B_CRIFNEEDED
         CALL B_PRTINL
+B_READYTXT:
         DB "READY",0Dh,0
 ; The command loop: ">" prompt, a typed line, then store it or run it.
 B_MAIN:
@@ -303,9 +313,8 @@ B_INLINE:
 
 ; "?" and a line into B_BUF (1BB3h): HL = B_BUF-1, CY on BREAK.
 B_QINPUT:
-        LD A,'?'
-        CALL B_OUTCH
-        CALL B_OUTSP
+        CALL B_PRTINL
+        DB "? ",0
         CALL B_INLINE
         DEC HL
         RET
@@ -314,9 +323,8 @@ B_QINPUT:
 ; can continue, so CONT finds its FOR and GOSUB entries again.
 B_STKRESTORE:
         POP BC
-        LD HL,(B_CONTPTR)
-        LD A,H
-        OR L
+        LD A,(B_CONTPTR+1)
+        OR A
         LD HL,(B_STRSPC)
         JR Z,_set
         LD HL,(B_CONTSP)
@@ -396,9 +404,8 @@ B_CLEARVARS:
         LD (B_TMPPTR),HL
         LD HL,0
         LD (B_ONERRLN),HL
+        LD (B_ONERRLN+1),HL     ; and B_ERRFLG
         LD (B_CONTPTR),HL
-        LD A,L
-        LD (B_ERRFLG),A
         CALL B_RESTORE
         LD HL,B_DEFTBL          ; every name a single again
         LD B,26
@@ -595,7 +602,7 @@ B_NEWSTT2:
         JR Z,B_EXECNEXT
         OR A
         JP NZ,B_SNERR
-        LD DE,(B_CURLIN)        ; end of a line
+        LD DE,(B_CURLIN)        ; end of a line (inline: every line passes here)
         LD A,D
         AND E
         INC A
@@ -669,20 +676,23 @@ B_KEEPCONT:
         LD HL,2
         ADD HL,SP
         LD (B_CONTSP),HL
-        LD HL,(B_CURLIN)
-        LD (B_CONTLIN),HL
-        LD A,H
-        AND L
-        INC A
+        CALL B_DIRECT
+        LD (B_CONTLIN),DE
         RET NZ
-        LD H,A
-        LD L,A
-        LD (B_CONTPTR),HL
+        LD (B_CONTPTR+1),A
         RET
 
-; The program ran off its last line.
+; The program ran off its last line: ?NR if that was inside an error
+; handler that has not run RESUME.
 B_ENDPRG:
-        JP B_NOCONT
+        LD HL,B_NOCONT
+        PUSH HL
+B_NRCHK:
+        LD A,(B_ERRFLG)
+        OR A
+        RET Z
+        LD E,18
+        JP B_ERROR
 
 B_ERRTAB:
         DB "NFSNRGODFCOVOMULBSDD/0IDTMOSLSSTCNNRRWUEMOFDL3"

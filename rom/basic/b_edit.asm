@@ -130,7 +130,7 @@ _keys:
 _cap:
         LD HL,(B_EDCAP)
         LD DE,B_BUF+B_EDMAX
-        CALL B_CPHLDE
+        RST 18h
         RET NC                  ; full: the missing CR tells
         LD (HL),C
         INC HL
@@ -170,7 +170,7 @@ _space:
 ; Back one character, erasing it on the screen; Z at the line's start.
 _back:
         LD DE,(B_EDSTART)
-        CALL B_CPHLDE
+        RST 18h
         RET Z
         DEC HL
         LD A,08h

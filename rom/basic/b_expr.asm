@@ -298,7 +298,7 @@ B_OPERAND:
         JR Z,B_NOTOP
 B_PRIMARY:
         CALL B_CHRGOT
-        JP Z,B_SNERR
+        JP Z,B_MOERR            ; the statement ends where an operand belongs
         JP C,B_NUMCONST
         CP '.'
         JP Z,B_NUMCONST
@@ -460,10 +460,9 @@ B_TMJP:
 
 ; TM unless the accumulator holds a string.
 B_CHKSTR:
-        LD A,(B_VALTYP)
-        CP 3
-        JR NZ,B_TMJP
-        RET
+        RST 20h                 ; Z for a string
+        RET Z
+        JR B_TMJP
 
 ; Numeric expression -> DE (signed integer); A = the next character.
 B_EVALINT:
@@ -848,8 +847,7 @@ B_FNMEM:
         PUSH HL
         LD DE,(B_STREND)
         LD HL,0
-        ADD HL,SP
-        OR A
+        ADD HL,SP               ; (CY clear)
         SBC HL,DE
         BIT 7,H
         JP Z,B_RETINT
@@ -876,7 +874,6 @@ B_FNFRE:
         LD DE,(B_STRSPC)
         OR A
         SBC HL,DE
-        INC HL
         JP B_RETINT
 
 ; POS(n): the cursor's column.

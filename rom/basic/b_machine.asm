@@ -26,8 +26,8 @@ B_OUT:
 B_FNVARPTR:
         RST 08h
         DB '('
-        CALL B_GETVAR
-        CALL B_SYNCHK
+        CALL B_GETVAR           ; (HL ends on a non-blank)
+        RST 08h
         DB ')'
         PUSH HL
         EX DE,HL

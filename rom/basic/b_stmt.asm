@@ -5,6 +5,7 @@
 ; END: stop quietly; CONT may continue after it.
 B_END:
         POP BC                  ; not back to the statement loop
+        CALL B_NRCHK            ; (?NR in a handler without RESUME)
         CALL B_KEEPCONT
         JP B_READY
 
@@ -16,14 +17,14 @@ B_STOP:
 ; CONT: resume after STOP, END or BREAK.
 B_CONT:
         LD HL,(B_CONTPTR)
-        LD A,H
-        OR L
+        LD A,H                  ; (0: nothing to continue)
+        OR A
         JP Z,B_CNERR
         LD DE,(B_CONTLIN)
         LD (B_CURLIN),DE
         LD SP,(B_CONTSP)
-        LD DE,0
-        LD (B_CONTPTR),DE
+        XOR A
+        LD (B_CONTPTR+1),A
         JP B_NEWSTT
 
 ; REM, ELSE reached after a THEN branch, and "'": skip the rest of the line.
@@ -62,8 +63,7 @@ B_CLEAR:
         PUSH HL
         LD HL,(B_MEMTOP)
         OR A
-        SBC HL,DE
-        INC HL                  ; the new bottom of string space
+        SBC HL,DE               ; the byte below the new string space
         PUSH HL
         LD DE,(B_VARTAB)
         JP C,B_OMERR
@@ -115,14 +115,13 @@ B_GOSUB:
 ; (?UL leaves the frame: an error takes the stack back anyway.)
 B_GOSUBLINE:
         CALL B_CHKSTK
-        POP AF                  ; the statement loop's return address
+        POP BC                  ; the statement loop's return address
         PUSH HL
         LD HL,(B_CURLIN)
         PUSH HL
         LD HL,B_GOSUBMARK
         PUSH HL
-        LD HL,B_NEWSTT
-        PUSH HL
+        PUSH BC                 ; (B_NEWSTT) on top of the frame
         JR B_GOTOLINE
 
 ; RETURN
@@ -365,33 +364,41 @@ B_FRAMEARG:
         RET
 
 ; IF expr THEN line|statement [ELSE line|statement]; IF expr GOTO line
+; THEN may be left out, or be a comma: "IF X=0 PRINT", "IF X=0, PRINT",
+; "IF X=0 : PRINT" (true: the next statement runs), "IF X GOTO 10".
 B_IF:
         CALL B_EVALNUM
-        LD A,(HL)               ; (an expression ends on a non-blank)
-        CP TK_THEN
-        JR Z,_ok
-        CP TK_GOTO
-        JP NZ,B_SNERR
-_ok:
         PUSH HL
         CALL B_FACSGN
         POP HL
         JR Z,_false
+        LD A,(HL)               ; (an expression ends on a non-blank)
+        CP TK_THEN
+        JR Z,_past
+        CP ','
+        JR Z,_past
+        DEC HL                  ; B_CHRGET reads this character again
+_past:
         CALL B_CHRGET
 _then:
         JP C,B_GOTO             ; a line number
         RET Z
         JP B_EXECSTMT
 _false:
-        ; skip to the ELSE that belongs to this IF, or to the end of the line
-        LD B,1
+        ; skip to the ELSE that belongs to this IF, or to the end of the line;
+        ; B counts the IFs, bit 0 of C is set inside a string
+        LD BC,0100h
 _scan:
         LD A,(HL)
         OR A
         RET Z
         INC HL
         CP 22h
-        JR Z,_string
+        JR NZ,_noquote
+        INC C
+_noquote:
+        BIT 0,C
+        JR NZ,_scan
         CP TK_IF
         JR NZ,_notif
         INC B
@@ -402,14 +409,6 @@ _notif:
         JR NZ,_scan
         CALL B_CHRGOT
         JR _then
-_string:
-        LD A,(HL)
-        OR A
-        RET Z
-        INC HL
-        CP 22h
-        JR NZ,_string
-        JR _scan
 
 ; ON n GOTO|GOSUB line,line,...
 B_ON:
@@ -518,7 +517,16 @@ _item:
         JR Z,_string
         CALL B_NUMTOSTR
         LD HL,B_NUMBUF
-        CALL B_PRTSZ
+        CALL B_UNQUOTED         ; the text as a temporary string: C = length
+        LD A,(OUTDEV)
+        OR A
+        JR NZ,_fits
+        CALL B_POS              ; on the screen, a number that does not fit
+        ADD A,C                 ; the rest of the line with its blank after
+        CP 64                   ; it starts on the next line
+        CALL NC,B_CRLF
+_fits:
+        CALL B_PRTSTR
         CALL B_OUTSP
         JR _printed
 _string:
@@ -557,13 +565,14 @@ _tab:
         CALL B_GETBYTE
         RST 08h
         DB ')'
+        DEC HL                  ; (_next reads it again): the line stays open
         LD A,E
         AND 3Fh
         LD E,A
 _tabsp:
         CALL B_POS
         CP E
-        JR NC,_after
+        JR NC,_next
         CALL B_OUTSP
         JR _tabsp
 
@@ -578,10 +587,7 @@ B_INPUT:
         JR _noprompt
 _keys:
         LD (B_INTAPE),A
-        LD DE,(B_CURLIN)
-        LD A,D
-        AND E
-        INC A
+        CALL B_DIRECT
         JP Z,B_IDERR
         LD A,(HL)
         CP 22h

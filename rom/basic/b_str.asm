@@ -1,6 +1,6 @@
 ; Strings. A string value is a descriptor: length, then the address of its
 ; bytes. Variables hold their descriptor; B_FAC holds the address of one.
-; String space runs from B_STRSPC up to B_MEMTOP and fills from the top
+; String space runs from above B_STRSPC up to B_MEMTOP and fills from the top
 ; down (B_STRFREE is its highest free byte). Results of string operations
 ; are temporaries: descriptors on the small stack at B_TMPDSC (4 bytes a
 ; slot, B_TMPPTR the next free one), released as they are used. The newest

@@ -29,7 +29,6 @@ _room:
         OR A
         SBC HL,BC
         LD DE,(B_STRSPC)
-        DEC DE
         RST 18h
         RET
 

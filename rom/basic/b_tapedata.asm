@@ -5,7 +5,7 @@
 
 ; "#" -1 or -2 "," -> A = the deck (0 or 1).
 B_TAPEDEV:
-        CALL B_CHRGET
+        RST 10h
         CALL B_EVALINT
         LD A,E
         CPL
@@ -14,7 +14,7 @@ B_TAPEDEV:
         CP 2
         JR NC,_bad
         PUSH AF
-        CALL B_SYNCHK
+        RST 08h                 ; (B_EVALINT ends on a non-blank)
         DB ','
         POP AF
         RET

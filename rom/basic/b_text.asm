@@ -225,8 +225,7 @@ B_LISTLINE:
         PUSH HL
         EX DE,HL
         CALL B_PRTUNS
-        LD A,' '
-        CALL B_OUTCH
+        CALL B_OUTSP
         POP HL
         LD C,0                  ; quotes seen: odd inside a string
 _char:

@@ -117,8 +117,8 @@ B_GOSUBSIZE EQU 6
         INCLUDE "b_core.asm"
         INCLUDE "b_text.asm"
         INCLUDE "b_expr.asm"
+        INCLUDE "b_fscale.asm"
         INCLUDE "b_fseries.asm"
-        INCLUDE "b_trap.asm"
 B_FREE1     EQU $           ; free up to 1A19h
         IF $ > 1A19h
         .ERROR BASIC code overlaps 1A19h
@@ -156,13 +156,14 @@ B_FREE6     EQU $           ; free up to 1EA3h
 ; ------------------------------------------------- 1EA3h: RUN
         ORG 1EA3h
         JP B_RUNPRG
-        INCLUDE "b_usingn.asm"
-        INCLUDE "b_fscale.asm"
         INCLUDE "b_stmt.asm"
         INCLUDE "b_tape.asm"
         INCLUDE "b_fin.asm"
         INCLUDE "b_strspace.asm"
         INCLUDE "b_data.asm"
+        INCLUDE "b_trap.asm"
+        INCLUDE "b_lprint.asm"
+        INCLUDE "b_auto.asm"
 B_FREE2     EQU $           ; free up to 28A7h
         IF $ > 28A7h
         .ERROR BASIC code overlaps 28A7h

@@ -94,21 +94,26 @@ SCSTARX:
         POP AF
         RET
 
-; BASIC's CSAVE/CLOAD name, in the room before 0264h.
-; String expression -> its first character in B_TAPENAME; Z if it is empty.
-B_GETNAME:
-        CALL B_EVAL
-        CALL B_CHKSTR
-        PUSH HL
-        CALL B_FRESTR
-        LD A,C
+; BASIC's CLOAD program reader, in the room before 0264h.
+; One program from tape, line by line up to the zero link, loaded at
+; B_TXTTAB, compared with memory or skipped (B_TAPEMODE 0/1/2).
+; HL ends past the zero link (load and compare).
+B_TAPEPROG:
+        LD HL,(B_TXTTAB)
+_line:
+        CALL B_TAPEBYTE
+        LD C,A
+        CALL B_TAPEBYTE
+        OR C
+        RET Z
+        CALL 022Ch              ; blink the tape asterisk (keeps registers)
+        CALL B_TAPEBYTE
+        CALL B_TAPEBYTE
+_text:
+        CALL B_TAPEBYTE
         OR A
-        JR Z,_empty
-        LD A,(DE)
-        LD (B_TAPENAME),A
-_empty:
-        POP HL
-        RET
+        JR NZ,_text
+        JR _line
 
         IF $ > 0264h
         .ERROR 0235h code overlaps 0264h

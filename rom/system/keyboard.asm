@@ -75,3 +75,7 @@ _done:
         POP DE
         POP HL
         RET
+
+; CLOAD?'s verdict, in the room before the video driver.
+B_MSGBAD:
+        DB "BAD",0Dh,0

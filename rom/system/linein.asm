@@ -46,12 +46,11 @@ _put:                           ; store and show A if there is room (CY)
         SCF
         RET
 
-_backspace:
-        CALL _erase
-        JR _key
 _kill:
         CALL _erase
         JR NZ,_kill
+_backspace:                     ; (after _kill: nothing left to erase)
+        CALL _erase
         JR _key
 _erase:                         ; NZ if a character was erased
         INC B

@@ -1,8 +1,13 @@
 ; 058Dh: printer driver. Waits until the printer is ready (BREAK gives up
-; and drops the byte), sends it, and counts lines on carriage return.
-
+; and drops the byte), sends it, and counts lines on carriage return. A form
+; feed (0Ch) is sent as new lines up to the top of the next page.
 SPRDRV:
         RET C                   ; nothing to read
+        CP 0Ch
+        LD B,0
+        JR NZ,_wait
+        DEC B                   ; B = FFh while a form feed is sent
+        LD C,0Dh
 _wait:
         LD A,(SPRPORT)
         AND SPRMASK
@@ -25,30 +30,26 @@ _ready:
         JR NZ,_counted
         LD (HL),1               ; a new page
 _counted:
+        LD A,(HL)
         POP HL
+        DEC A                   ; 0 at the top of a page
+        AND B
+        JR NZ,_wait
         LD A,C
         RET
 
-; BASIC's CLOAD program reader, in the room before 05D9h.
-; One program from tape, line by line up to the zero link, loaded at
-; B_TXTTAB, compared with memory or skipped (B_TAPEMODE 0/1/2).
-; HL ends past the zero link (load and compare).
-B_TAPEPROG:
-        LD HL,(B_TXTTAB)
-_line:
-        CALL B_TAPEBYTE
-        LD C,A
-        CALL B_TAPEBYTE
-        OR C
-        RET Z
-        CALL 022Ch              ; blink the tape asterisk (keeps registers)
-        CALL B_TAPEBYTE
-        CALL B_TAPEBYTE
-_text:
-        CALL B_TAPEBYTE
+; BASIC's CSAVE/CLOAD name, in the room before 05D9h.
+; String expression -> its first character in B_TAPENAME; Z if it is empty.
+B_GETNAME:
+        CALL B_EVAL
+        CALL B_CHKSTR
+        PUSH HL
+        CALL B_FRESTR
+        LD A,C
         OR A
-        JR NZ,_text
-        JR _line
-
-B_MSGBAD:
-        DB "BAD",0Dh,0
+        JR Z,_empty
+        LD A,(DE)
+        LD (B_TAPENAME),A
+_empty:
+        POP HL
+        RET

@@ -143,8 +143,6 @@ _left:
 _back:
         DEC HL
         RET
-_newline:
-        CALL _linestart
 _down:
         LD DE,64
         ADD HL,DE
@@ -155,9 +153,7 @@ _up:
         LD A,H
         CP VIDEO/256
         RET NC
-        LD DE,64                ; already on the top line
-        ADD HL,DE
-        RET
+        JR _down                ; already on the top line
 _home:
         LD HL,VIDEO
         RET
@@ -168,7 +164,7 @@ _linestart:
         RET
 _cursoron:
         LD A,1
-        JR _setcursor
+        DB 0FEh                 ; (CP n: steps over the XOR A)
 _cursoroff:
         XOR A
 _setcursor:
@@ -178,6 +174,11 @@ _wide:
         LD A,(PORTFF)
         OR SPORTWIDE
         JP SPORTOUT
+; A new line (0Ah, 0Dh) starts empty; a line entered by wrapping past its
+; end, or by cursor down, keeps what it shows.
+_newline:
+        CALL _linestart
+        CALL _down
 _eraseline:
         PUSH HL
         LD A,L

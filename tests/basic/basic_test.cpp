@@ -346,7 +346,7 @@ TEST_F(Basic, ErrorsShowTheirCodesAndLine) {
         std::string Message;
     };
     const tCase cases[] = {
-        {{"PRINT 1+"}, "?SN ERROR"},
+        {{"PRINT 1+)"}, "?SN ERROR"},
         {{"10 GOTO 99", "RUN"}, "?UL ERROR IN 10"},
         {{"PRINT 1E38*10"}, "?OV ERROR"},
         {{"PRINT 1E39"}, "?OV ERROR"},
@@ -393,10 +393,10 @@ TEST_F(Basic, ErrorsShowTheirCodesAndLine) {
         const auto screen = ScreenOf(Run({"--type", Typed(typed), "--until", "READY\n>" + Cursor, "--screen"}));
         EXPECT_EQ(screen, Ending({c.Message}));
     }
-    // A bad DATA item is a syntax error in the DATA line, which goes to the editor.
+    // A bad DATA item is a syntax error in the DATA line, which goes to the editor after READY.
     EXPECT_EQ(ScreenOf(Run({"--type", Typed({"10 READ A", "20 DATA 1X", "CLS:RUN"}), "--until", "20 " + Cursor,
                             "--screen"})),
-              (tLines{"?SN ERROR IN 20", "20 " + Cursor}));
+              (tLines{"?SN ERROR IN 20", "READY", "20 " + Cursor}));
 }
 
 TEST_F(Basic, BreakAndStopCanContinue) {
@@ -866,9 +866,9 @@ TEST_F(Basic, EditGrowsALineTo253CharactersAndNoFurther) {
 // After ?SN in a running program the line waits in EDIT; the mended line runs.
 TEST_F(Basic, EditFollowsASyntaxErrorInAProgram) {
     const auto screen = ScreenOf(Run({"--type", Typed({"10 PRINT 1", "20 X=)*2", "30 PRINT X", "CLS", "RUN"}), "--until",
-                                      "?SN ERROR IN 20\n20 " + Cursor, "--type", "S)C3\\nRUN\\n", "--until",
-                                      "READY\n>" + Cursor, "--screen"}));
-    EXPECT_EQ(screen, Ending({"READY", ">RUN", " 1", "?SN ERROR IN 20", "20 X=3*2", ">RUN", " 1", " 6"}));
+                                      "?SN ERROR IN 20\nREADY\n20 " + Cursor, "--type", "S)C3\\nRUN\\n",
+                                      "--until", "READY\n>" + Cursor, "--screen"}));
+    EXPECT_EQ(screen, Ending({"READY", ">RUN", " 1", "?SN ERROR IN 20", "READY", "20 X=3*2", ">RUN", " 1", " 6"}));
 }
 
 // AUTO numbers the typed lines from its start by its step, marks a line that exists
@@ -900,4 +900,123 @@ TEST_F(Basic, EditDeleteRemovesLineRanges) {
               Ending({"READY", ">DELETE", "?SN ERROR", "READY", ">DELETE 60", "READY", ">LIST", "10 A=1", "50 E=5", "READY",
                       ">DELETE -55", "READY", ">LIST"}));
     EXPECT_EQ(ScreenOf(Section(out, 32, 16)), Ending({"READY", ">DELETE -10", "?FC ERROR"}));
+}
+
+// Listings of the period leave THEN out, or write a comma or a colon in its place.
+TEST_F(Basic, IfWithoutThenRunsWhatFollows) {
+    EXPECT_EQ(RunProgram({"10 X=0:IF X=0 PRINT \"A\"", "20 IF X=0 : PRINT \"B\"", "30 IF X=0, PRINT \"C\"",
+                          "40 IF X=1 PRINT \"N\":PRINT \"N\"", "50 IF X=1, PRINT \"N\"", "60 IF X=1 : PRINT \"N\"",
+                          "70 IF X=0 PRINT \"D\" ELSE PRINT \"N\"", "80 IF X=1 PRINT \"N\" ELSE PRINT \"E\"",
+                          "90 IF X=0 X=5:PRINT X", "100 IF X GOTO 120", "110 PRINT \"N\"", "120 IF X THEN PRINT \"F\""}),
+              Ending({"A", "B", "C", "D", "E", " 5", "F"}));
+}
+
+// A program that ends (off its last line, or at END) inside an error handler that has
+// not run RESUME stops with ?NR, named by the handler's last line.
+TEST_F(Basic, HandlerEndingWithoutResumeIsNoResume) {
+    struct tCase {
+        tLines Program;
+        tLines Output;
+    };
+    const tCase cases[] = {
+        {{"10 ON ERROR GOTO 30", "20 PRINT 1/0", "30 PRINT \"X\""}, {"X", "?NR ERROR IN 30"}},
+        {{"10 ON ERROR GOTO 40", "20 PRINT 1/0", "30 PRINT \"N\"", "40 PRINT \"X\":END", "50 PRINT \"N\""},
+         {"X", "?NR ERROR IN 40"}},
+        {{"10 ON ERROR GOTO 40", "20 PRINT 1/0", "30 END", "40 PRINT \"X\":RESUME NEXT"}, {"X"}},
+        {{"10 ON ERROR GOTO 30", "20 PRINT \"Y\"", "30 PRINT \"Z\""}, {"Y", "Z"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Program.back());
+        EXPECT_EQ(RunProgram(c.Program), Ending(c.Output));
+    }
+}
+
+// A PRINT that ends in TAB(n) keeps its line open, as one ending in ";" does.
+TEST_F(Basic, PrintEndingInTabKeepsTheLineOpen) {
+    EXPECT_EQ(RunProgram({"10 PRINT \"A\";TAB(4)", "20 PRINT \"B\"", "30 PRINT TAB(2)\"C\";TAB(5);", "40 PRINT \"D\"",
+                          "50 PRINT TAB(3),\"E\""}),
+              Ending({"A   B", "  C  D", "                E"}));
+}
+
+// The video driver's new line (0Dh, as PRINT ends a line, and 0Ah) clears the line it
+// moves to; a line entered by wrapping past the end of the one above, or by cursor
+// down (1Ah), keeps what it shows. Row 1 holds XXXXXXXX before each case.
+TEST_F(Basic, NewLineClearsTheLineItMovesTo) {
+    struct tCase {
+        const char* Print;
+        std::string Row0;
+        const char* Row1;
+    };
+    const tCase cases[] = {
+        {"PRINT @ 0,\"A\"", "A", ""},
+        {"PRINT @ 0,\"A\";CHR$(10);", "A", ""},
+        {"PRINT @ 60,\"ABCDEF\";", std::string(60, ' ') + "ABCD", "EFXXXXXX"},
+        {"PRINT @ 0,\"A\";CHR$(26);", "A", "XXXXXXXX"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Print);
+        EXPECT_EQ(RunProgram({std::string("10 CLS:PRINT @ 64,\"XXXXXXXX\";:") + c.Print, "20 PRINT @ 512,\"\";"}),
+                  Ending({c.Row0, c.Row1, "", "", "", "", "", ""}));
+    }
+}
+
+// An operand missing where the statement ends is ?MO; one that is not an operand is ?SN.
+TEST_F(Basic, MissingOperandIsMoError) {
+    const std::pair<tLines, const char*> cases[] = {
+        {{"PRINT ("}, "?MO ERROR"},          {{"PRINT 1+"}, "?MO ERROR"}, {{"PRINT -"}, "?MO ERROR"},
+        {{"A=:PRINT 1"}, "?MO ERROR"},       {{"PRINT SIN("}, "?MO ERROR"},
+        {{"10 PRINT 2*(", "RUN"}, "?MO ERROR IN 10"}, {{"PRINT )"}, "?SN ERROR"},
+    };
+    for (const auto& [typed, message] : cases) {
+        SCOPED_TRACE(typed.back());
+        auto lines = typed;
+        lines.back() = "CLS:" + lines.back();
+        EXPECT_EQ(ScreenOf(Run({"--type", Typed(lines), "--until", "READY\n>" + Cursor, "--screen"})),
+                  Ending({message}));
+    }
+}
+
+// A form feed to the printer goes to the top of the next 66-line page by new lines,
+// counted in the printer's line counter (4029h: lines printed + 1); at the top of a
+// page it feeds a whole page.
+TEST_F(Basic, FormFeedGoesToTheTopOfTheNextPage) {
+    const auto printed = dir / "printer.txt";
+    const auto out = Run({"--printer", printed.string(), "--type",
+                          Typed({"CLS:LPRINT \"A\":LPRINT CHR$(12);:PRINT PEEK(16425)",
+                                 "LPRINT \"B\":LPRINT CHR$(12);:LPRINT CHR$(12);:LPRINT \"C\";CHR$(12)"}),
+                          "--until", "READY\n>" + Cursor, "--screen"});
+    const auto screen = ScreenOf(out);
+    ASSERT_FALSE(screen.empty());
+    EXPECT_EQ(screen[0], " 1"); // back at the top of a page
+    std::ifstream in(printed);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "A\n" + std::string(65, '\n') + "B\n" + std::string(65 + 66, '\n') + "C\n" + std::string(65, '\n') +
+                        "\n");
+}
+
+// String space is the bytes above the one 40A0h holds (the top less 50 at power-on on
+// 48 KB); the stack grows down from that byte, so MEM counts it as Level II does. CLEAR n
+// moves both. (Level II's MEM after NEW is 48340: its evaluation holds 4 more bytes of
+// stack when MEM is read.)
+TEST_F(Basic, StringSpaceSitsAboveTheStackBase) {
+    const auto screen = ScreenOf(Run({"--type",
+                                      Typed({"CLS:PRINT PEEK(16544)+256*PEEK(16545);FRE(\"\");MEM",
+                                             "CLEAR 100:PRINT PEEK(16544)+256*PEEK(16545);FRE(\"\");MEM",
+                                             "A$=STRING$(100,65):PRINT FRE(\"\")", "B$=\"A\"+\"B\""}),
+                                      "--until", "?OS ERROR\nREADY\n>" + Cursor, "--screen"}));
+    EXPECT_EQ(screen, Ending({" 65485  50  48344", "READY", ">CLEAR 100:PRINT PEEK(16544)+256*PEEK(16545);FRE(\"\");MEM",
+                              " 65435  100  48294", "READY", ">A$=STRING$(100,65):PRINT FRE(\"\")", " 0", "READY",
+                              ">B$=\"A\"+\"B\"", "?OS ERROR"}));
+}
+
+// On the screen a number, with the blank after it, that does not fit the rest of the
+// line starts on the next line whole; text still runs on across the line end.
+TEST_F(Basic, NumberThatDoesNotFitStartsTheNextLine) {
+    std::string thousands;
+    for (int i = 0; i < 10; ++i) thousands += " 1000 ";
+    thousands.erase(thousands.find_last_not_of(' ') + 1);
+    EXPECT_EQ(RunProgram({"10 FOR I=1 TO 20:PRINT 1000;:NEXT", "20 PRINT:PRINT TAB(59);123;", "30 PRINT TAB(60);-123",
+                          "40 PRINT TAB(58);\"ABCDEFGH\""}),
+              Ending({thousands, thousands, std::string(60, ' ') + "123", "", "-123", std::string(58, ' ') + "ABCDEF",
+                      "GH"}));
 }
