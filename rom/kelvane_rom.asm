@@ -109,8 +109,7 @@ SDELAY:                         ; BC counts of 26 T-states each
 
         ORG 05D9h
         INCLUDE "system/linein.asm"
-        INCLUDE "basic/b_usinge.asm"
-        INCLUDE "basic/b_lprint.asm"
+        INCLUDE "basic/b_fpow.asm"
         IF $ > 06CCh
         .ERROR line input overlaps 06CCh
         ENDIF
@@ -120,9 +119,10 @@ SDELAY:                         ; BC counts of 26 T-states each
 
         INCLUDE "system/coldstart.asm"
 SYSEND  EQU $                   ; first byte after the system core
+        INCLUDE "basic/b_usinge.asm"
         INCLUDE "basic/b_fout.asm"
         INCLUDE "basic/b_using.asm"
-        INCLUDE "basic/b_str.asm"
+        INCLUDE "basic/b_trap.asm"
         IF $ > 0A7Fh
         .ERROR system core overlaps BASIC at 0A7Fh
         ENDIF

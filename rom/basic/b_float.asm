@@ -53,9 +53,10 @@ F_UNPK2:
         LD (HL),A
         LD (DE),A
         LD HL,F_ARGT
-        CALL _one
+        CALL F_UNPK1
         LD HL,F_FACT
-_one:
+; Unpack the one number whose top mantissa byte is at HL.
+F_UNPK1:
         LD A,(HL)
         SET 7,(HL)
         INC HL

@@ -133,7 +133,7 @@ F_EXP:
         CALL B_PUSHFAC
         CALL F_INT
         LD A,(F_FACE)
-        CP 128+8
+        CP 128+9                ; |n| < 256
         JR NC,_big
         CALL F_WHOLE            ; HL = |n|, A = sign
         PUSH HL
@@ -155,8 +155,10 @@ F_EXP:
         LD HL,F_FACE
         LD A,(HL)
         JP M,_down
-        ADD A,B
+        SCF                     ; ?OV from 2^126 on (the top exponent
+        ADC A,B                 ; stays unused, as on Level II)
         JP C,B_OVERR
+        DEC A
         LD (HL),A
         RET
 _down:

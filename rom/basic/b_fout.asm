@@ -9,6 +9,7 @@ B_NUMTOSTR:
         CP 2
         JP Z,B_INTTOSTR
         LD C,A
+        LD (F_VTYPE),A          ; (number input is not busy)
         LD A,(F_FACE)
         OR A
         JR NZ,_nz
@@ -33,8 +34,6 @@ _sng:
         AND '-'-' '
         ADD A,' '
         LD (F_SGNCH),A
-        LD A,8                  ; digits are found in double precision
-        CALL B_CONV
         LD HL,F_FACT
         RES 7,(HL)
         LD DE,F_SAVE
@@ -52,11 +51,15 @@ _sng:
 _try:
         LD HL,F_SAVE
         CALL F_LDFAC
+        LD A,(F_VTYPE)
+        LD (B_VALTYP),A
         LD A,(F_NDIG)
         DEC A
         LD HL,F_K
         SUB (HL)
-        CALL F_SCALE10          ; the digits before the point, rounded
+        CALL F_SCALE10          ; in the type's precision, as Level II does
+        LD A,8                  ; the digits are then taken in double precision
+        CALL B_CONV
         LD HL,F_HALF
         CALL F_ADDK
         CALL F_WHOLEARG

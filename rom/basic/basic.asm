@@ -113,12 +113,11 @@ B_GOSUBSIZE EQU 6
 ; ------------------------------------------------- 0A9Ah: USR result
         ORG 0A9Ah
         JP B_USRRES
-        INCLUDE "b_usingf.asm"
         INCLUDE "b_core.asm"
         INCLUDE "b_text.asm"
         INCLUDE "b_expr.asm"
-        INCLUDE "b_fseries.asm"
-        INCLUDE "b_trap.asm"
+        INCLUDE "b_float.asm"
+        INCLUDE "b_fconst.asm"
 B_FREE1     EQU $           ; free up to 1A19h
         IF $ > 1A19h
         .ERROR BASIC code overlaps 1A19h
@@ -145,9 +144,9 @@ B_FREE5     EQU $           ; free up to 1BB3h
 ; ------------------------------------------------- 1BB3h: "?" and a line
         ORG 1BB3h
         JP B_QINPUT
-        INCLUDE "b_float.asm"
-        INCLUDE "b_fconst.asm"
-        INCLUDE "b_fnum.asm"
+        INCLUDE "b_fmath.asm"
+        INCLUDE "b_fseries.asm"
+        INCLUDE "b_lprint.asm"
 B_FREE6     EQU $           ; free up to 1EA3h
         IF $ > 1EA3h
         .ERROR BASIC code overlaps 1EA3h
@@ -157,6 +156,7 @@ B_FREE6     EQU $           ; free up to 1EA3h
         ORG 1EA3h
         JP B_RUNPRG
         INCLUDE "b_usingn.asm"
+        INCLUDE "b_usingf.asm"
         INCLUDE "b_fscale.asm"
         INCLUDE "b_stmt.asm"
         INCLUDE "b_tape.asm"
@@ -171,9 +171,9 @@ B_FREE2     EQU $           ; free up to 28A7h
 ; ------------------------------------------------- 28A7h: print a string
         ORG 28A7h
         JP B_PRSTR
-        INCLUDE "b_fpow.asm"
+        INCLUDE "b_fnum.asm"
         INCLUDE "b_fmul.asm"
-        INCLUDE "b_fmath.asm"
+        INCLUDE "b_str.asm"
         INCLUDE "b_array.asm"
         INCLUDE "b_edit.asm"
 B_FREE3     EQU $           ; free up to 2FF0h
