@@ -526,6 +526,14 @@ TEST_F(Basic, PrintUsingFormatsNumericFields) {
                                           ".50"}));
 }
 
+// Fewer than four up-arrows are not an exponent field but text after the field,
+// and no format is read past its end.
+TEST_F(Basic, PrintUsingReadsNoFurtherThanItsFormat) {
+    EXPECT_EQ(RunProgram({"10 PRINT USING \"#.#{UP}{UP}{UP}\";5", "20 PRINT USING \"#.#{UP}\";5;6",
+                          "30 PRINT USING \"##{UP}{UP}X\";12", "40 A$=\"#{UP}{UP}{UP}{UP}\":PRINT USING LEFT$(A$,4);7"}),
+              Ending({"5.0[[[", "5.0[6.0[", "12[[X", "7[[["}));
+}
+
 // ---------------------------------------------------------------- cassette
 
 TEST_F(Basic, CsaveWritesLeaderSyncHeaderNameAndTheProgramImage) {
