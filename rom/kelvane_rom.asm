@@ -109,7 +109,8 @@ SDELAY:                         ; BC counts of 26 T-states each
 
         ORG 05D9h
         INCLUDE "system/linein.asm"
-        INCLUDE "basic/b_fpow.asm"
+        INCLUDE "basic/b_fscale.asm"
+        INCLUDE "basic/b_fconst.asm"
         IF $ > 06CCh
         .ERROR line input overlaps 06CCh
         ENDIF
@@ -119,10 +120,10 @@ SDELAY:                         ; BC counts of 26 T-states each
 
         INCLUDE "system/coldstart.asm"
 SYSEND  EQU $                   ; first byte after the system core
-        INCLUDE "basic/b_usinge.asm"
-        INCLUDE "basic/b_fout.asm"
         INCLUDE "basic/b_using.asm"
+        INCLUDE "basic/b_fseries.asm"
         INCLUDE "basic/b_trap.asm"
+        INCLUDE "basic/b_tapedata.asm"
         IF $ > 0A7Fh
         .ERROR system core overlaps BASIC at 0A7Fh
         ENDIF

@@ -8,17 +8,7 @@ B_NUMTOSTR:
         LD A,(B_VALTYP)
         CP 2
         JP Z,B_INTTOSTR
-        LD C,A
         LD (F_VTYPE),A          ; (number input is not busy)
-        LD A,(F_FACE)
-        OR A
-        JR NZ,_nz
-        LD HL,' '+'0'*256
-        LD (B_NUMBUF),HL
-        LD (B_NUMBUF+2),A
-        RET
-_nz:
-        LD A,C
         CP 8
         LD BC,'E'*256+6
         JR NZ,_sng
@@ -28,6 +18,15 @@ _sng:
         LD (F_NDIG),A
         LD A,B
         LD (F_LETTER),A
+        LD A,(F_FACE)
+        OR A
+        JR NZ,_nz
+        LD HL,' '+'0'*256
+        LD (B_NUMBUF),HL
+        LD (B_NUMBUF+2),A
+        LD (F_K),A              ; (PRINT USING's first digit's place)
+        RET
+_nz:
         LD A,(F_FACT)
         RLA
         SBC A,A

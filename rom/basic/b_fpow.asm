@@ -29,16 +29,13 @@ F_POW:
         RES 7,(HL)              ; |x|
 _log:
         CALL F_LOG
-        LD HL,0
-        ADD HL,SP
-        LD DE,F_ARGM
-        CALL F_COPY8            ; ARG = y, still on the stack
+        CALL B_POPARG           ; y
         CALL F_MUL
         CALL F_EXP
         LD A,(F_SGNCH)
         RLA
-        CALL C,F_NEG
-        JP B_DROP8
+        RET NC
+        JP F_NEG
 _zero:
         CALL B_POPFAC           ; y
         CALL F_SIGN

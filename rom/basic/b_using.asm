@@ -178,6 +178,9 @@ _minus:
         JR NZ,_done
         SET 3,C
         CALL _take
+        BIT 5,C                 ; after an exponent it is printed after
+        JR Z,_done              ; it, not in the mantissa's width
+        DEC E
 _done:
         LD (U_FPTR),HL
         LD A,C

@@ -113,11 +113,11 @@ B_GOSUBSIZE EQU 6
 ; ------------------------------------------------- 0A9Ah: USR result
         ORG 0A9Ah
         JP B_USRRES
+        INCLUDE "b_usinge.asm"
         INCLUDE "b_core.asm"
         INCLUDE "b_text.asm"
         INCLUDE "b_expr.asm"
-        INCLUDE "b_float.asm"
-        INCLUDE "b_fconst.asm"
+        INCLUDE "b_fmath.asm"
 B_FREE1     EQU $           ; free up to 1A19h
         IF $ > 1A19h
         .ERROR BASIC code overlaps 1A19h
@@ -135,7 +135,7 @@ B_FREE4     EQU $           ; free up to 1B49h
 ; ------------------------------------------------- 1B49h: NEW
         ORG 1B49h
         JP B_NEW
-        INCLUDE "b_tapedata.asm"
+        INCLUDE "b_fpow.asm"
 B_FREE5     EQU $           ; free up to 1BB3h
         IF $ > 1BB3h
         .ERROR BASIC code overlaps 1BB3h
@@ -144,8 +144,8 @@ B_FREE5     EQU $           ; free up to 1BB3h
 ; ------------------------------------------------- 1BB3h: "?" and a line
         ORG 1BB3h
         JP B_QINPUT
-        INCLUDE "b_fmath.asm"
-        INCLUDE "b_fseries.asm"
+        INCLUDE "b_fout.asm"
+        INCLUDE "b_float.asm"
         INCLUDE "b_lprint.asm"
 B_FREE6     EQU $           ; free up to 1EA3h
         IF $ > 1EA3h
@@ -157,7 +157,6 @@ B_FREE6     EQU $           ; free up to 1EA3h
         JP B_RUNPRG
         INCLUDE "b_usingn.asm"
         INCLUDE "b_usingf.asm"
-        INCLUDE "b_fscale.asm"
         INCLUDE "b_stmt.asm"
         INCLUDE "b_tape.asm"
         INCLUDE "b_fin.asm"
