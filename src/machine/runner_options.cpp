@@ -179,7 +179,7 @@ tResult TraceValue(tActionKind kind, std::string_view option, std::string_view v
     return action;
 }
 
-constexpr std::array<tOptionRule, 18> OptionRules{{
+constexpr std::array<tOptionRule, 19> OptionRules{{
     {"--load", tActionKind::Load, FileValue, true},
     {"--mem", tActionKind::Mem, FileAtAddressValue, true},
     {"--type", tActionKind::Type, TypedTextValue, true},
@@ -198,6 +198,7 @@ constexpr std::array<tOptionRule, 18> OptionRules{{
     {"--break", tActionKind::Break, BreakValue, true},
     {"--trace", tActionKind::Trace, TraceValue, true},
     {"--step-over", tActionKind::StepOver, nullptr, true},
+    {"--profile", tActionKind::Profile, FileValue, false},
 }};
 
 } // namespace
@@ -313,6 +314,14 @@ Debugging (the debugger's run control, without its window):
                         until the instruction after it is reached (status 1 if
                         the timeout passes first); any other instruction is
                         executed alone
+  --profile FILE        from here on, count the emulated cycles spent at each
+                        instruction address in the runs of --type, --seconds
+                        and --until; at the end of the run write FILE with one
+                        line per address that ran, most cycles first: the
+                        address, its cycles, its share of all counted cycles in
+                        percent and the instruction there (a file that cannot
+                        be written fails the run); emulation is slower while
+                        it counts
 
 Cassette (the ROM's CSAVE and CLOAD):
   --tape-out FILE       answer the cassette save dialog with FILE
