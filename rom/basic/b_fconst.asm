@@ -17,7 +17,5 @@ F_SQRT3 EQU $-3
         DB 042h,0D7h,0B3h,05Dh,081h ; sqrt 3
 F_TAN15 EQU $-3
         DB 0F4h,0A2h,030h,009h,07Fh ; tan 15 degrees
-F_QUARTER EQU $-3
-        DB 000h,000h,000h,000h,07Fh ; 0.25
 F_P10TAB:                       ; 10
         DB 000h,000h,000h,000h,000h,000h,020h,084h

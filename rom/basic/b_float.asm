@@ -54,8 +54,9 @@ F_UNPK2:
         LD (DE),A
         LD HL,F_ARGT
         CALL F_UNPK1
+; Unpack FAC alone, or the number whose top mantissa byte is at HL.
+F_UNPKFAC:
         LD HL,F_FACT
-; Unpack the one number whose top mantissa byte is at HL.
 F_UNPK1:
         LD A,(HL)
         SET 7,(HL)

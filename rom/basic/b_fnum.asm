@@ -27,8 +27,7 @@ _float:
         JR Z,F_ITOF
         CP 4
         JR NZ,_double
-        LD HL,F_FACT
-        CALL F_UNPK1
+        CALL F_UNPKFAC
         JP F_ROUND
 _double:
         LD HL,0                 ; single to double: the low bytes are zero
@@ -128,12 +127,10 @@ F_FNWHOLE:
         LD A,(F_FACE)
         CP 90h
         JR NC,_go               ; 2^15 and more: the number itself
-        PUSH HL
+        LD DE,B_USRARG          ; last, to an integer
+        PUSH DE
+        PUSH HL                 ; the routine, on the single
         LD A,4
-        CALL B_CONV
-        POP HL
-        CALL _go
-        LD A,2
         JP B_CONV
 _go:
         JP (HL)
