@@ -76,8 +76,7 @@ SDELAY:                         ; BC counts of 26 T-states each
         JP SNMI                 ; RESET button
 
         INCLUDE "system/restarts.asm"
-        INCLUDE "basic/b_machine.asm"
-        INCLUDE "basic/b_auto.asm"
+        INCLUDE "basic/b_str.asm"
         IF $ > 01C9h
         .ERROR system code overlaps 01C9h
         ENDIF

@@ -135,7 +135,8 @@ B_FREE4     EQU $           ; free up to 1B49h
 ; ------------------------------------------------- 1B49h: NEW
         ORG 1B49h
         JP B_NEW
-        INCLUDE "b_fpow.asm"
+        INCLUDE "b_usingf.asm"
+        INCLUDE "b_machine.asm"
 B_FREE5     EQU $           ; free up to 1BB3h
         IF $ > 1BB3h
         .ERROR BASIC code overlaps 1BB3h
@@ -155,10 +156,10 @@ B_FREE6     EQU $           ; free up to 1EA3h
 ; ------------------------------------------------- 1EA3h: RUN
         ORG 1EA3h
         JP B_RUNPRG
-        INCLUDE "b_usingn.asm"
-        INCLUDE "b_usingf.asm"
+        INCLUDE "b_fpow.asm"
         INCLUDE "b_stmt.asm"
         INCLUDE "b_tape.asm"
+        INCLUDE "b_fnum.asm"
         INCLUDE "b_fin.asm"
         INCLUDE "b_strspace.asm"
         INCLUDE "b_data.asm"
@@ -170,11 +171,11 @@ B_FREE2     EQU $           ; free up to 28A7h
 ; ------------------------------------------------- 28A7h: print a string
         ORG 28A7h
         JP B_PRSTR
-        INCLUDE "b_fnum.asm"
+        INCLUDE "b_usingn.asm"
         INCLUDE "b_fmul.asm"
-        INCLUDE "b_str.asm"
         INCLUDE "b_array.asm"
         INCLUDE "b_edit.asm"
+        INCLUDE "b_auto.asm"
 B_FREE3     EQU $           ; free up to 2FF0h
         IF $ > 2FF0h
         .ERROR BASIC code overlaps the end of the ROM
