@@ -69,6 +69,27 @@ void BM_IntegerLoop(benchmark::State& state) {
     Report(state, {"10 DEFINT A-Z:A=0:FOR I=1 TO 2000:A=A+I AND 255:NEXT", "20 PRINT A"});
 }
 
+// The four kinds of work that were slowest against Level II (a Catalan-numbers
+// listing 1.58 times Level II's time, a SIN/TAB plot 1.34, an eight-queens
+// search 1.14, a double-precision factor search 1.12), each as a small program.
+// Printing numbers from 1 to 1E+33 and below 1E-10.
+void BM_NumberPrinting(benchmark::State& state) {
+    Report(state, {"10 C=1:FOR N=0 TO 60:PRINT N;C;C/7;-C*1E-20:C=C*(4*N+2)/(N+2):NEXT"});
+}
+// A sine wave plotted with TAB.
+void BM_SineTabPlot(benchmark::State& state) {
+    Report(state, {"10 FOR I=0 TO 150:PRINT TAB(30+25*SIN(I/5));\"*\":NEXT"});
+}
+// Double-precision division and INT.
+void BM_DoubleDivision(benchmark::State& state) {
+    Report(state, {"10 DEFDBL A-Z:N=1234567:FOR D=2 TO 400:Q=N/D:R=Q-INT(Q):NEXT"});
+}
+// GOSUB and RETURN with array elements read and written.
+void BM_GosubArrays(benchmark::State& state) {
+    Report(state, {"10 DIM A(15),B(15):FOR I=1 TO 1500:GOSUB 100:NEXT:END",
+                   "100 J=I AND 15:A(J)=A(J)+1:B(15-J)=A(J):RETURN"});
+}
+
 // 1,000 bytes of string space: 50 live strings of 10 bytes between 50 dropped
 // ones, then ten collections (FRE("") collects first).
 const std::vector<std::string> FillStrings{
@@ -89,6 +110,10 @@ void BM_GarbageCollection(benchmark::State& state) {
 BENCHMARK(BM_FloatLoop)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Functions)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_IntegerLoop)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_NumberPrinting)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_SineTabPlot)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_DoubleDivision)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_GosubArrays)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_GarbageCollection)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace

@@ -76,7 +76,7 @@ SDELAY:                         ; BC counts of 26 T-states each
         JP SNMI                 ; RESET button
 
         INCLUDE "system/restarts.asm"
-        INCLUDE "basic/b_usingn.asm"
+        INCLUDE "basic/b_str.asm"
         IF $ > 01C9h
         .ERROR system code overlaps 01C9h
         ENDIF
@@ -109,7 +109,6 @@ SDELAY:                         ; BC counts of 26 T-states each
         ORG 05D9h
         INCLUDE "system/linein.asm"
         INCLUDE "basic/b_usinge.asm"
-        INCLUDE "basic/b_machine.asm"
         IF $ > 06CCh
         .ERROR line input overlaps 06CCh
         ENDIF
@@ -121,7 +120,8 @@ SDELAY:                         ; BC counts of 26 T-states each
 SYSEND  EQU $                   ; first byte after the system core
         INCLUDE "basic/b_fout.asm"
         INCLUDE "basic/b_using.asm"
-        INCLUDE "basic/b_str.asm"
+        INCLUDE "basic/b_fpow.asm"
+        INCLUDE "basic/b_data.asm"
         IF $ > 0A7Fh
         .ERROR system core overlaps BASIC at 0A7Fh
         ENDIF

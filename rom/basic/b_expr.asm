@@ -748,13 +748,13 @@ B_FNINT:
         CALL B_FNARG
         RST 20h                 ; M: an integer already
         RET M
-        JP F_INT
+        JP F_FNINT
 
 B_FNFIX:
         CALL B_FNARG
         RST 20h
         RET M
-        JP F_FIX
+        JP F_FNFIX
 
 ; 0A7Fh: HL = the USR argument as an integer (FAC made one).
 B_USRARG:

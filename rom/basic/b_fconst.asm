@@ -17,12 +17,5 @@ F_SQRT3 EQU $-3
         DB 042h,0D7h,0B3h,05Dh,081h ; sqrt 3
 F_TAN15 EQU $-3
         DB 0F4h,0A2h,030h,009h,07Fh ; tan 15 degrees
-F_QUARTER EQU $-3
-        DB 000h,000h,000h,000h,07Fh ; 0.25
-F_P10TAB:                       ; 10^1, 10^2, 10^4, ... 10^32
+F_P10TAB:                       ; 10
         DB 000h,000h,000h,000h,000h,000h,020h,084h
-        DB 000h,000h,000h,000h,000h,000h,048h,087h
-        DB 000h,000h,000h,000h,000h,040h,01Ch,08Eh
-        DB 000h,000h,000h,000h,020h,0BCh,03Eh,09Bh
-        DB 000h,000h,004h,0BFh,0C9h,01Bh,00Eh,0B6h
-        DB 0B6h,070h,02Bh,0A8h,0ADh,0C5h,01Dh,0EBh

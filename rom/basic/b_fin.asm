@@ -229,7 +229,11 @@ F_DIV10:
 _byte:
         PUSH BC
         LD C,(HL)
+        LD B,A
+        OR C
+        LD A,B
         LD B,8
+        JR Z,_zero              ; nothing yet: a 0 (the top bytes of a small number)
 _bit:
         SLA C
         RLA
@@ -239,6 +243,7 @@ _bit:
         INC C
 _no:
         DJNZ _bit
+_zero:
         LD (HL),C
         DEC HL
         POP BC

@@ -53,9 +53,11 @@ F_UNPK2:
         LD (HL),A
         LD (DE),A
         LD HL,F_ARGT
-        CALL _one
+        CALL F_UNPK1
+; Unpack FAC alone, or the number whose top mantissa byte is at HL.
+F_UNPKFAC:
         LD HL,F_FACT
-_one:
+F_UNPK1:
         LD A,(HL)
         SET 7,(HL)
         INC HL

@@ -99,18 +99,18 @@ F_SIN:
         CALL F_INT
         CALL F_ARGPOP
         CALL F_SUB              ; 0 <= t < 1
-        LD HL,F_HALF
-        CALL F_CMPK
-        JP M,_low
+        LD A,(F_FACE)
+        CP 80h                  ; (0.5 and above have exponent 80h)
+        JR C,_low
         CALL F_SUBONE           ; t - 1: -0.5 <= t < 0
 _low:
         LD HL,F_FACT            ; beyond a quarter either way: mirror to
         LD A,(HL)               ; +-0.5 - t, as -(|t| - 0.5) with t's sign
         PUSH AF
         RES 7,(HL)
-        LD HL,F_QUARTER
-        CALL F_CMPK
-        JP M,_near
+        LD A,(F_FACE)
+        CP 7Fh                  ; below 0.25
+        JR C,_near
         LD HL,F_HALF
         CALL F_SUBK
         CALL F_NEG
@@ -133,7 +133,7 @@ F_EXP:
         CALL B_PUSHFAC
         CALL F_INT
         LD A,(F_FACE)
-        CP 128+8
+        CP 128+9                ; |n| < 256
         JR NC,_big
         CALL F_WHOLE            ; HL = |n|, A = sign
         PUSH HL
@@ -155,8 +155,10 @@ F_EXP:
         LD HL,F_FACE
         LD A,(HL)
         JP M,_down
-        ADD A,B
+        SCF                     ; ?OV from 2^126 on (the top exponent
+        ADC A,B                 ; stays unused, as on Level II)
         JP C,B_OVERR
+        DEC A
         LD (HL),A
         RET
 _down:

@@ -185,9 +185,23 @@ _nonzero:
         LD C,64                 ; quotient bits
 _loop:
         PUSH BC
-        LD C,A
-        CALL F_PTRS
-        EX DE,HL                ; DE = remainder (FAC), HL = divisor
+        OR A
+        JR NZ,_fits             ; the bit above: it fits
+        LD HL,F_FACT            ; compare from the top (one byte mostly decides)
+        LD DE,F_ARGT
+        LD B,8
+_cmp:
+        LD A,(DE)
+        CP (HL)
+        JR C,_fits              ; the divisor is below
+        JR NZ,_shift            ; above: a 0 bit (CY clear)
+        DEC DE
+        DEC HL
+        DJNZ _cmp
+_fits:                          ; (equal fits too)
+        LD DE,F_FACG
+        LD HL,F_ARGG
+        LD B,8
         OR A
 _sub:
         LD A,(DE)
@@ -196,28 +210,26 @@ _sub:
         INC HL
         INC DE
         DJNZ _sub
-        CCF
-        JR C,_shift             ; it fitted
-        DEC C
-        SCF
-        JR Z,_shift             ; the bit above made it fit
-        CALL F_PTRS             ; restore
-        EX DE,HL
-        CALL F_ADDN
-        OR A
+        SCF                     ; a 1 bit
 _shift:
         LD HL,F_TMP
-        LD B,8
-_tl:
-        RL (HL)
-        INC HL
-        DJNZ _tl
-        CALL F_SHLFAC
+        CALL _rl8
+        LD HL,F_FACG            ; the remainder one place up
+        OR A
+        CALL _rl8
         LD A,0
-        RLA
+        RLA                     ; the bit that left its top
         POP BC
         DEC C
         JR NZ,_loop
+        JR F_DIVEXP
+_rl8:                           ; eight bytes at HL one place up, CY in and out
+        LD B,8
+_rl:
+        RL (HL)
+        INC HL
+        DJNZ _rl
+        RET
 F_DIVEXP:
         LD A,(F_FACE)
         LD L,A

@@ -8,20 +8,28 @@ F_VTYPE EQU 40D9h       ; number input: type forced by E D ! # (0 = by digits)
 F_SGNCH EQU 40DAh       ; number output: the sign character
 
 ; Convert the number in FAC to type A (2, 4 or 8). ?OV when it does not fit
-; an integer; a double becomes a single by dropping its low bytes.
+; an integer; a double becomes a single rounded (a half away from zero), and
+; goes through the single on its way to an integer, as on Level II.
 B_CONV:
         LD HL,B_VALTYP
         CP (HL)
         RET Z
         CP 2
-        JP Z,F_FTOI
+        JR NZ,_float
+        LD A,4
+        CALL B_CONV
+        JP F_FTOI
+_float:
         LD C,(HL)
         LD (HL),A
         DEC C
         DEC C
         JR Z,F_ITOF
         CP 4
-        RET Z
+        JR NZ,_double
+        CALL F_UNPKFAC
+        JP F_ROUND
+_double:
         LD HL,0                 ; single to double: the low bytes are zero
         LD (411Dh),HL
         LD (411Fh),HL
@@ -106,6 +114,26 @@ _done:
 _none:
         XOR A
         RET
+
+; INT and FIX as functions, of a single or a double: below 2^15 in size the
+; number is rounded to a single first and the result is an integer (so
+; INT(.999999999#) is 1 and INT(32767.99999999#) ?OV, as on Level II).
+F_FNFIX:
+        LD HL,F_FIX
+        JR F_FNWHOLE
+F_FNINT:
+        LD HL,F_INT
+F_FNWHOLE:
+        LD A,(F_FACE)
+        CP 90h
+        JR NC,_go               ; 2^15 and more: the number itself
+        LD DE,B_USRARG          ; last, to an integer
+        PUSH DE
+        PUSH HL                 ; the routine, on the single
+        LD A,4
+        JP B_CONV
+_go:
+        JP (HL)
 
 ; FAC = INT(FAC): the largest whole number not above it.
 F_INT:

@@ -8,16 +8,7 @@ B_NUMTOSTR:
         LD A,(B_VALTYP)
         CP 2
         JP Z,B_INTTOSTR
-        LD C,A
-        LD A,(F_FACE)
-        OR A
-        JR NZ,_nz
-        LD HL,' '+'0'*256
-        LD (B_NUMBUF),HL
-        LD (B_NUMBUF+2),A
-        RET
-_nz:
-        LD A,C
+        LD (F_VTYPE),A          ; (number input is not busy)
         CP 8
         LD BC,'E'*256+6
         JR NZ,_sng
@@ -27,14 +18,21 @@ _sng:
         LD (F_NDIG),A
         LD A,B
         LD (F_LETTER),A
+        LD A,(F_FACE)
+        OR A
+        JR NZ,_nz
+        LD HL,' '+'0'*256
+        LD (B_NUMBUF),HL
+        LD (B_NUMBUF+2),A
+        LD (F_K),A              ; (PRINT USING's first digit's place)
+        RET
+_nz:
         LD A,(F_FACT)
         RLA
         SBC A,A
         AND '-'-' '
         ADD A,' '
         LD (F_SGNCH),A
-        LD A,8                  ; digits are found in double precision
-        CALL B_CONV
         LD HL,F_FACT
         RES 7,(HL)
         LD DE,F_SAVE
@@ -52,11 +50,15 @@ _sng:
 _try:
         LD HL,F_SAVE
         CALL F_LDFAC
+        LD A,(F_VTYPE)
+        LD (B_VALTYP),A
         LD A,(F_NDIG)
         DEC A
         LD HL,F_K
         SUB (HL)
-        CALL F_SCALE10          ; the digits before the point, rounded
+        CALL F_SCALE10          ; in the type's precision, as Level II does
+        LD A,8                  ; the digits are then taken in double precision
+        CALL B_CONV
         LD HL,F_HALF
         CALL F_ADDK
         CALL F_WHOLEARG

@@ -1,69 +1,44 @@
 ; The power operator.
 
-; FAC = FAC ^ ARG. A whole power by squaring and multiplying (exact where
-; the numbers allow); otherwise EXP(y * LOG(x)), which needs x > 0.
+; FAC = FAC ^ ARG, always in single precision (a double operand is rounded
+; to a single first) and always through logarithms: x ^ y = EXP(y * LOG(x)),
+; so even whole powers are inexact as Level II's are (2^12 is 4095.998).
+; A negative x takes a whole y only, the result negative for an odd y;
+; 0 ^ 0 is 1, 0 ^ y is 0 for y > 0 and ?/0 for y < 0.
 F_POW:
+        LD A,(B_VALTYP)         ; ARG has FAC's type by now
+        LD (B_RTYPE),A
+        LD A,4
+        CALL B_BOTHTO
         CALL F_SWAP
         CALL B_PUSHFAC          ; y
         CALL F_SWAP
-        CALL B_PUSHFAC          ; x
-        CALL F_SWAP
+        CALL F_SIGN             ; x's sign
+        JR Z,_zero
+        LD (F_SGNCH),A          ; bit 7 clear: a positive result
+        JP P,_log
+        CALL F_XSTK             ; FAC = y, x on the stack
         CALL F_FIX
-        JR NZ,_general
-        CALL F_WHOLE
-        JR C,_general
-        PUSH AF                 ; the power's sign
-        LD B,16
-_skip:                          ; to the first set bit
-        ADD HL,HL
-        JR C,_first
-        DJNZ _skip
-        CALL F_LDONE            ; x ^ 0
-        JR _sign
-_first:
-        PUSH HL
-        PUSH BC
-        LD HL,6
-        ADD HL,SP
-        CALL F_LDFAC            ; x
-        POP BC
-        POP HL
-_bits:
-        DEC B
-        JR Z,_sign
-        ADD HL,HL               ; the next bit (CY), kept over the square
-        PUSH HL
-        PUSH BC
-        PUSH AF
-        CALL F_FACTOARG
-        CALL F_MUL
-        POP AF
-        JR NC,_sq
-        LD HL,6
-        ADD HL,SP
-        CALL F_LDARG            ; * x
-        CALL F_MUL
-_sq:
-        POP BC
-        POP HL
-        JR _bits
-_sign:
-        POP AF
-        OR A
-        JP P,_drop
-        CALL F_RECIP
-_drop:
-        CALL B_DROPFAC
-        JP B_DROP8
-_general:
-        CALL B_POPFAC           ; x
-        CALL F_SIGN
-        JR NZ,_log              ; (LOG stops a negative x with ?FC)
-        CALL B_DROPFAC          ; 0 ^ y
-        JP F_ZERO
+        JP NZ,B_FCERR           ; a negative x needs a whole y
+        CALL F_WHOLE            ; L bit 0: y odd (HL = 0 beyond 65535)
+        LD A,L
+        RRCA
+        LD (F_SGNCH),A          ; bit 7: the result's sign (number output is not busy)
+        CALL F_XSTK
+        LD HL,F_FACT
+        RES 7,(HL)              ; |x|
 _log:
         CALL F_LOG
-        CALL B_POPARG
+        CALL B_POPARG           ; y
         CALL F_MUL
-        JP F_EXP
-
+        CALL F_EXP
+        LD A,(F_SGNCH)
+        RLA
+        RET NC
+        JP F_NEG
+_zero:
+        CALL B_POPFAC           ; y
+        CALL F_SIGN
+        JP M,B_DZERR
+        JP Z,F_LDONE            ; 0 ^ 0
+        JP F_ZERO

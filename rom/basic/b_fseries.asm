@@ -151,9 +151,8 @@ _done:
 
 ; FAC = FAC / DE (DE a positive integer).
 F_DIVINT:
-        LD (F_TMP),DE
-        CALL B_PUSHFAC
-        LD HL,(F_TMP)
+        EX DE,HL
+        CALL B_PUSHFAC          ; (HL kept)
         XOR A
         CALL F_UTOF
         CALL F_ARGPOP

@@ -155,19 +155,32 @@ _after:
         INC D
         JR _after
 _expo:
-        CP 5Bh                  ; four up-arrows: E notation, not counted
-        JR NZ,_minus
+        PUSH HL                 ; four up-arrows: E notation, not counted
+        PUSH BC                 ; (fewer are text after the field)
+        LD B,4
+_up:
+        CALL U_PEEK
+        CP 5Bh
+        JR NZ,_noexp
+        INC HL
+        DJNZ _up
+        POP BC
+        POP AF                  ; (the saved HL)
         SET 5,C
-        INC HL
-        INC HL
-        INC HL
-        INC HL
-        LD A,(HL)
+        JR _next
+_noexp:
+        POP BC
+        POP HL
+_next:
+        CALL U_PEEK
 _minus:
         CP '-'
         JR NZ,_done
         SET 3,C
         CALL _take
+        BIT 5,C                 ; after an exponent it is printed after
+        JR Z,_done              ; it, not in the mantissa's width
+        DEC E
 _done:
         LD (U_FPTR),HL
         LD A,C
@@ -181,6 +194,8 @@ _take2:                         ; two more characters of the field
 _take:                          ; one more character of the field
         INC E
         INC HL
+; A = the format's character at HL, 0 at its end (nothing past it is read).
+U_PEEK:
         PUSH DE
         LD DE,(U_FEND)
         RST 18h

@@ -2,10 +2,11 @@
 
 ; Z if a field starts at HL: #, .#, $$, **, or + before #, ., $ or *.
 U_ISFIELD:
-        LD A,(HL)
         INC HL
-        LD C,(HL)               ; C = the character after it
+        CALL U_PEEK
+        LD C,A                  ; C = the character after it (0 at the end)
         DEC HL
+        LD A,(HL)
         CP '+'
         JR NZ,_plain
         LD A,C                  ; + and then any character a field starts with
@@ -27,7 +28,7 @@ _pair:                          ; $$ or ** (after +, one $ or * will do)
         PUSH HL
 _blank:
         INC HL
-        LD A,(HL)
+        CALL U_PEEK
         CP ' '
         JR Z,_blank
         POP HL

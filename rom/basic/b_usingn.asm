@@ -10,23 +10,50 @@ U_FLAGS     EQU B_TMPF      ; the field: 1 fill *, 2 dollar, 4 sign in front, 8 
 U_WIDTH     EQU B_FORLIM    ; its width
 U_AFTER     EQU B_FORLIM+1  ; digits after the point (FFh: no point)
 U_BEFORE    EQU B_TAPEMODE  ; # places before the point
+U_ZEROS     EQU 40D8h       ; (F_LETTER) places beyond the number's precision
 
 
-; Print the number in FAC in the field U_FIELD read.
+; Print the number in FAC in the field U_FIELD read. Its digits are those
+; PRINT would find: at most 6 significant for a single (an integer counts as
+; one) and 16 for a double, the places beyond them shown as 0, scaled in the
+; number's own precision as Level II does.
 U_NUMBER:
-        LD A,8
-        CALL B_CONV
+        RST 20h
+        LD A,4
+        CALL M,B_CONV           ; an integer as a single
         LD HL,F_FACT
         LD A,(HL)
-        LD (F_SGNCH),A          ; bit 7: negative
+        PUSH AF
         RES 7,(HL)
+        CALL B_PUSHFAC
+        CALL B_NUMTOSTR         ; F_K: the first digit's place; F_NDIG, F_VTYPE
+        CALL B_POPFAC
+        LD A,(F_VTYPE)
+        LD (B_VALTYP),A
+        POP AF
+        LD (F_SGNCH),A          ; bit 7: negative
         LD A,(U_FLAGS)
         AND 32
         JP NZ,U_EXPO
-; The positive double in FAC as a fixed-point number in the field.
+; The positive number in FAC (its first digit's place in F_K) as a
+; fixed-point number in the field.
 U_FIXED:
         CALL U_GETAFTER
+        LD C,A
+        LD A,(F_K)
+        INC A
+        ADD A,C
+        LD HL,F_NDIG
+        SUB (HL)                ; places beyond the precision
+        JP P,_beyond
+        XOR A
+_beyond:
+        LD (U_ZEROS),A
+        NEG
+        ADD A,C
         CALL F_SCALE10
+        LD A,8                  ; the digits are taken in double precision
+        CALL B_CONV
         LD HL,F_HALF
         CALL F_ADDK
         CALL F_WHOLEARG
@@ -42,7 +69,15 @@ _nolead:
         LD A,1
 _min:
         LD C,A
-        LD B,0
+        LD A,(U_ZEROS)          ; the places beyond the precision first
+        LD B,A
+        LD D,0
+        OR A
+        JR Z,_dig
+_zero:
+        PUSH DE
+        DEC A
+        JR NZ,_zero
 _dig:
         CALL F_DIV10
         PUSH AF
@@ -125,16 +160,9 @@ _nx:
         INC C
         DJNZ _pop
         LD A,(U_FLAGS)
-        AND 8
-        JR Z,_end
-        LD A,(F_SGNCH)
-        RLA
-        LD A,' '
-        JR NC,_back
-        LD A,'-'
-_back:
-        LD (DE),A
-        INC DE
+        AND 40                  ; a sign behind, not an exponent's
+        CP 8
+        CALL Z,U_BEHIND
 _end:
         XOR A                   ; (and no carry for the SBC)
         LD (DE),A
@@ -163,6 +191,17 @@ _count_pad:
 U_PRTBUF:
         LD HL,B_NUMBUF
         JP B_PRTSZ
+; The sign behind the number at DE: - or a blank.
+U_BEHIND:
+        LD A,(F_SGNCH)
+        RLA
+        LD A,' '
+        JR NC,_back
+        LD A,'-'
+_back:
+        LD (DE),A
+        INC DE
+        RET
 ; A = the digits after the point, 0 for a field without a point.
 U_GETAFTER:
         LD A,(U_AFTER)

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <fstream>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -134,6 +136,10 @@ int tRunner::Do(const tAction& action) {
     case tActionKind::Break: return RunToMarker(action.Address, BreakCursor, "--break");
     case tActionKind::Trace: return Trace(action.Count);
     case tActionKind::StepOver: return StepOver();
+    case tActionKind::Profile:
+        ProfileFile = action.Text;
+        if (!Profile) Profile = std::make_unique<tCycleProfile>();
+        return ExitSuccess;
     case tActionKind::Eject: EjectDisk(TheMachine, static_cast<int>(action.Count)); return ExitSuccess;
     default: break; // the BASIC actions, above
     }
@@ -149,7 +155,12 @@ void tRunner::RunUntil(tStop stop, int64_t endCycles, std::string text) {
     RestartThrottle();
     if (StopReached()) return;
     auto& control = TheMachine.Control;
-    while (!control.QuitRequested) TheMachine.Cpu.Run();
+    while (!control.QuitRequested) {
+        if (Profile)
+            RunProfiled(TheMachine.Cpu, *Profile);
+        else
+            TheMachine.Cpu.Run();
+    }
     control.QuitRequested = false;
 }
 
@@ -373,6 +384,34 @@ void tRunner::ClosePrinter() {
     PrinterFile.reset();
 }
 
+void tRunner::WriteProfile() {
+    if (!Profile) return;
+    std::vector<std::pair<uint64_t, uint16_t>> used;
+    uint64_t total = 0;
+    for (uint32_t address = 0; address < 0x10000; ++address) {
+        const uint64_t cycles = (*Profile)[static_cast<uint16_t>(address)];
+        if (cycles == 0) continue;
+        used.emplace_back(cycles, static_cast<uint16_t>(address));
+        total += cycles;
+    }
+    // Most cycles first; equal counts in address order.
+    std::sort(used.begin(), used.end(), [](const auto& a, const auto& b) {
+        return a.first != b.first ? a.first > b.first : a.second < b.second;
+    });
+    std::ofstream file(ProfileFile);
+    for (const auto& [cycles, address] : used) {
+        uint16_t next = address;
+        std::string addresses, bytes, text;
+        TheMachine.Disassembler.Disassemble(next, 1, addresses, bytes, text, false);
+        while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+        char share[16];
+        std::snprintf(share, sizeof share, "%6.2f", 100.0 * static_cast<double>(cycles) / static_cast<double>(total));
+        file << HexWord(address) << ' ' << cycles << ' ' << share << "  " << text << '\n';
+    }
+    file.close();
+    if (!file) ReportError("--profile: cannot write " + Quoted(ProfileFile));
+}
+
 // A single step, or a run until a marker; false when the --timeout passed first.
 bool tRunner::DebugRun(bool singleStep) {
     auto& control = TheMachine.Control;
@@ -440,6 +479,7 @@ int RunHeadless(std::span<const std::string> arguments, const std::filesystem::p
     // still counts; so is the printer file.
     runner.Machine().Cassette.EndTapeOperation();
     runner.ClosePrinter();
+    runner.WriteProfile();
     return runner.ExitStatus(status);
 }
 

@@ -5,6 +5,7 @@
 // once its stop condition holds.
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <span>
@@ -18,6 +19,7 @@
 #include "machine/printer_output.h"
 #include "machine/runner_options.h"
 #include "z80/debug_run.h"
+#include "z80/profile_run.h"
 
 namespace kelvane {
 
@@ -54,6 +56,8 @@ public:
     int ExitStatus(int status) const;
     // Writes the printer's open line and closes its file; a write failure fails the run.
     void ClosePrinter();
+    // Writes the --profile file, if one was asked for; a write failure fails the run.
+    void WriteProfile();
 
     tMachine& Machine() { return TheMachine; }
     int64_t EmulatedCycles() const { return Cycles + Control().CycleCount; }
@@ -122,6 +126,9 @@ private:
     std::optional<std::string> TapeOut, TapeIn;
     bool AnyFailure = false;
     bool TapeUnreadable = false;
+
+    std::unique_ptr<tCycleProfile> Profile; // counting since --profile
+    std::string ProfileFile;
 
     tPrinterOpener PrinterOpener;
     std::unique_ptr<tPrinterOutput> PrinterFile;

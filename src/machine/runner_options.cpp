@@ -211,7 +211,7 @@ tResult AssignmentValue(tActionKind kind, std::string_view option, std::string_v
     return MakeAction(kind, value);
 }
 
-constexpr std::array<tOptionRule, 29> OptionRules{{
+constexpr std::array<tOptionRule, 30> OptionRules{{
     {"--load", tActionKind::Load, FileValue, true},
     {"--mem", tActionKind::Mem, FileAtAddressValue, true},
     {"--type", tActionKind::Type, TypedTextValue, true},
@@ -241,6 +241,7 @@ constexpr std::array<tOptionRule, 29> OptionRules{{
     {"--bas-to-text", tActionKind::BasToText, FileValue, false},
     {"--text-to-bas", tActionKind::TextToBas, FileValue, false},
     {"--eject", tActionKind::Eject, DriveValue, true},
+    {"--profile", tActionKind::Profile, FileValue, false},
 }};
 
 } // namespace
@@ -390,6 +391,14 @@ Debugging (the debugger's run control, without its window):
                         until the instruction after it is reached (status 1 if
                         the timeout passes first); any other instruction is
                         executed alone
+  --profile FILE        from here on, count the emulated cycles spent at each
+                        instruction address in the runs of --type, --seconds
+                        and --until; at the end of the run write FILE with one
+                        line per address that ran, most cycles first: the
+                        address, its cycles, its share of all counted cycles in
+                        percent and the instruction there (a file that cannot
+                        be written fails the run); emulation is slower while
+                        it counts
 
 BASIC (the interpreter's program, variables and lines, read from its RAM):
   --basic-list          the program in memory as LIST shows it; a damaged

@@ -33,6 +33,7 @@ enum class tActionKind {
     Break,    // Address: run until PC reaches it
     Trace,    // Count instructions, each printed
     StepOver, // one "Step over"
+    Profile,  // File: cycles per address from here on, written at the end
     Eject,    // Count: the drive emptied
     // BASIC (see runner_basic.cpp)
     BasicList,   // the program in memory as LIST shows it

@@ -526,6 +526,28 @@ TEST_F(Basic, PrintUsingFormatsNumericFields) {
                                           ".50"}));
 }
 
+// PRINT USING as Level II: a negative number in an exponent field without a
+// sign of its own takes the place of the 0 before the point; a sign behind
+// comes after the exponent; a double's exponent is D; 0 has the exponent 0;
+// places beyond a single's 6 digits (a double's 16) are 0.
+TEST_F(Basic, PrintUsingShowsSignsExponentsAndPrecisionAsLevelTwo) {
+    const std::string e4 = "{UP}{UP}{UP}{UP}";
+    EXPECT_EQ(RunProgram({"10 PRINT USING \"#.##" + e4 + "\";-.0863;:PRINT USING \" #.##" + e4 + "\";0;1/3#",
+                          "20 PRINT USING \"##.##" + e4 + "-\";-123.45;5;:PRINT \"/\"",
+                          "30 PRINT USING \"#.#########\";1/3;:PRINT USING \" #########\";1234567",
+                          "40 PRINT USING \"#.#################\";2/3#;:PRINT USING \" ##.##\";0"}),
+              Ending({"-.86E-01 0.00E+00 0.33D+00", "12.35E+01-50.00E-01 /", "0.333333000   1234570",
+                      "0.66666666666666670  0.00"}));
+}
+
+// Fewer than four up-arrows are not an exponent field but text after the field,
+// and no format is read past its end.
+TEST_F(Basic, PrintUsingReadsNoFurtherThanItsFormat) {
+    EXPECT_EQ(RunProgram({"10 PRINT USING \"#.#{UP}{UP}{UP}\";5", "20 PRINT USING \"#.#{UP}\";5;6",
+                          "30 PRINT USING \"##{UP}{UP}X\";12", "40 A$=\"#{UP}{UP}{UP}{UP}\":PRINT USING LEFT$(A$,4);7"}),
+              Ending({"5.0[[[", "5.0[6.0[", "12[[X", "7[[["}));
+}
+
 // ---------------------------------------------------------------- cassette
 
 TEST_F(Basic, CsaveWritesLeaderSyncHeaderNameAndTheProgramImage) {

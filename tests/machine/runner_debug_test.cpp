@@ -2,6 +2,9 @@
 // the ROM image, so that it starts at 0000h.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -96,3 +99,35 @@ TEST_F(RunnerDebugging, HelpAndUsageErrors) {
 }
 
 } // namespace
+
+// --profile: the loop's two instructions take nearly all the cycles, JR (12
+// cycles) three times as many as INC A (4), each line with its instruction.
+TEST_F(RunnerDebugging, ProfileCountsTheCyclesOfEachAddress) {
+    const auto file = dir / "profile.txt";
+    const auto result = Run({"--profile", file.string(), "--seconds", "0.05"});
+    ASSERT_EQ(result.Status, 0) << result.Err;
+    std::ifstream in(file);
+    std::vector<std::string> address, text;
+    std::vector<uint64_t> cycles;
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream fields(line);
+        std::string a, share, rest;
+        uint64_t c = 0;
+        fields >> a >> c >> share;
+        std::getline(fields, rest);
+        address.push_back(a);
+        cycles.push_back(c);
+        text.push_back(rest.substr(rest.find_first_not_of(' ')));
+    }
+    ASSERT_GE(address.size(), 2u);
+    EXPECT_EQ(address[0], "0009");
+    EXPECT_EQ(text[0], "JR 0008");
+    EXPECT_EQ(address[1], "0008");
+    EXPECT_EQ(text[1], "INC A");
+    EXPECT_NEAR(static_cast<double>(cycles[0]) / static_cast<double>(cycles[1]), 3.0, 0.01);
+    // The run ends at the first hand-over after its time: within a batch of instructions.
+    EXPECT_NEAR(static_cast<double>(cycles[0] + cycles[1]), 0.05 * 1769912, 1000.0);
+
+    // A file that cannot be written fails the run.
+    EXPECT_EQ(Run({"--profile", (dir / "missing" / "profile.txt").string(), "--seconds", "0.01"}).Status, 1);
+}
