@@ -148,6 +148,15 @@ TEST_F(ConsoleEdit, PastedListingArrivesWholeAndRuns) {
     EXPECT_FALSE(AnyKeyHeld());
 }
 
+TEST_F(ConsoleEdit, PastedCaretAndBracketAreTheExponentOperator) {
+    BootToReady();
+    Console.PasteFromText(QStringLiteral("PRINT 2^3;3[2\n"));
+    ASSERT_TRUE(RunUntil([&] { return !Console.Pasting(); }));
+    // The machine shows its up-arrow key as '['; 2^3 and 3^2, not 23 and 32.
+    EXPECT_TRUE(RunUntilScreenShows("PRINT 2[3;3[2\n 8  9\nREADY\n>")) << Screen();
+    EXPECT_EQ(Console.StatusText(), "Pasted 14 keys");
+}
+
 TEST_F(ConsoleEdit, EscapeOrTheMenuStopsAPasteAndOtherKeysWaitForIt) {
     BootToReady();
     Console.PasteFromText(QString(200, QLatin1Char('A')));
