@@ -117,7 +117,7 @@ bool TfrmConsole::PasteTakesKey(const QKeyEvent& event, bool press) {
 // ------------------------------------------------------------------ screen
 
 void TfrmConsole::mnuCopyScreenClick() {
-    QGuiApplication::clipboard()->setText(FromUtf8(ScreenText(MachineState.Memory)));
+    QGuiApplication::clipboard()->setText(FromUtf8(CopiedScreenText(MachineState.Memory)));
     ShowStatusMessage(QStringLiteral("Screen text copied"));
 }
 

@@ -195,12 +195,12 @@ TEST_F(ConsoleEdit, CopyScreenTextPutsTheSixteenLinesOnTheClipboard) {
     memory.WriteByte(0x3C00 + 64 + 2, 0xBF);
     Console.mnuCopyScreen->trigger();
     const QString text = QGuiApplication::clipboard()->text();
-    EXPECT_EQ(text.toStdString(), ScreenText(memory));
+    EXPECT_EQ(text.toStdString(), CopiedScreenText(memory));
     const QStringList lines = text.split(QLatin1Char('\n'));
     ASSERT_EQ(lines.size(), 17); // each of the 16 lines ends with a line feed
-    EXPECT_EQ(lines[0], QStringLiteral("HELLO") + QString(59, QLatin1Char(' ')));
+    EXPECT_EQ(lines[0], QStringLiteral("HELLO")) << "no trailing blanks";
     EXPECT_EQ(lines[1].mid(2, 1), QString::fromUtf8("\xE2\x96\x88")) << "a full graphics cell";
-    EXPECT_EQ(lines[1].size(), 64);
+    EXPECT_EQ(lines[1].size(), 3);
 }
 
 TEST_F(ConsoleEdit, ScreenshotSavesTheScreenAreaAsPngOrNothing) {
