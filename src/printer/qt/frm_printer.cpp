@@ -132,6 +132,8 @@ void TfrmPrinter::RefreshListing() {
     const bool atEnd = scroll->value() == scroll->maximum();
 
     if (ShowsPending) delete lstPrinter->takeItem(lstPrinter->count() - 1);
+    if (ShowsNotice) delete lstPrinter->takeItem(0);
+    ShowsNotice = false;
     if (ended < ShownEnded) { // emptied since
         lstPrinter->clear();
         ShownEnded = 0;
@@ -146,6 +148,12 @@ void TfrmPrinter::RefreshListing() {
     ShownEnded = ended;
     ShowsPending = !PrinterListing.Pending().empty();
     if (ShowsPending) lstPrinter->addItem(ListItem(PrinterListing.Pending()));
+    if (PrinterListing.LinesDropped() > 0) {
+        QListWidgetItem* notice = ListItem(PrinterListing.DroppedNotice());
+        notice->setForeground(Qt::darkRed);
+        lstPrinter->insertItem(0, notice);
+        ShowsNotice = true;
+    }
     if (atEnd) lstPrinter->scrollToBottom();
 }
 

@@ -69,6 +69,7 @@ private:
     QTimer* RefreshTimer = nullptr;
     uint64_t ShownEnded = 0;  // listing lines the list holds, counted as LinesEnded counts
     bool ShowsPending = false; // the list's last item is the open line
+    bool ShowsNotice = false;  // the list's first item says how many lines were dropped
     bool Printed = false;      // a byte has come this session
     QString LastSaveName;
 };

@@ -135,10 +135,25 @@ TEST_F(PrinterWindow, ViewFollowsTheListingLimitAndClearBufferEmptiesIt) {
     for (int i = 6; i < 10003; ++i) Print("L" + std::to_string(i).append("\r"));
     Print("OPEN");
     Window.RefreshListing();
+    // The dropped lines are announced above the kept ones.
+    ASSERT_EQ(Window.lstPrinter->count(), 10002);
+    EXPECT_EQ(Window.lstPrinter->item(0)->text(),
+              "*** 3 earlier lines were dropped: the printer keeps the last 10000 lines ***");
+    EXPECT_EQ(Window.lstPrinter->item(1)->text(), "L3");
+    EXPECT_EQ(Window.lstPrinter->item(10000)->text(), "L10002");
+    EXPECT_EQ(Window.lstPrinter->item(10001)->text(), "OPEN");
+    Print("\rL10003\r");
+    Window.RefreshListing();
     ASSERT_EQ(Window.lstPrinter->count(), 10001);
-    EXPECT_EQ(Window.lstPrinter->item(0)->text(), "L3");
-    EXPECT_EQ(Window.lstPrinter->item(9999)->text(), "L10002");
-    EXPECT_EQ(Window.lstPrinter->item(10000)->text(), "OPEN");
+    EXPECT_EQ(Window.lstPrinter->item(0)->text(),
+              "*** 5 earlier lines were dropped: the printer keeps the last 10000 lines ***");
+    EXPECT_EQ(Window.lstPrinter->item(1)->text(), "L5");
+    EXPECT_EQ(Window.lstPrinter->item(10000)->text(), "L10003");
+    const QString saved = Dir.filePath("long.txt");
+    Window.SaveAnswer = saved;
+    Window.cmdSave->click();
+    const std::string start = "*** 5 earlier lines were dropped: the printer keeps the last 10000 lines ***\nL5\nL6\n";
+    EXPECT_EQ(FileText(saved).substr(0, start.size()), start) << "the saved file says so too";
 
     Window.cmdClear->click();
     EXPECT_EQ(Window.lstPrinter->count(), 0);
