@@ -89,6 +89,7 @@ int main(int argc, char* argv[]) {
     });
     debugger.OnCloseRequested = [&console] { console.mnuDebugger->trigger(); };
     TfrmPrinter printer(host, console.Machine().Memory); // hidden until asked for or printed on
+    printer.OpenBeside(&console);
     console.SetPrinterShow([&printer] { printer.ShowFromMenu(); });
     if (options.SaverMode) return RunFullScreenSaver(console);
     console.show();

@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <algorithm>
 
+#include "console/qt/place_beside.h"
 #include "console/qt/qt_canvas.h"
 #include "console/qt/qt_host.h"
 #include "printer/text_file.h"
@@ -111,14 +112,22 @@ void TfrmPrinter::PrintByte(uint8_t value) {
     if (!RefreshTimer->isActive()) RefreshTimer->start();
 }
 
+void TfrmPrinter::PlaceOnce() {
+    if (Placed) return;
+    Placed = true;
+    PlaceBesideWindow(*this, Anchor);
+}
+
 void TfrmPrinter::ShowWithoutFocus() {
     if (isVisible()) return;
+    PlaceOnce();
     setAttribute(Qt::WA_ShowWithoutActivating, true);
     show();
     setAttribute(Qt::WA_ShowWithoutActivating, false);
 }
 
 void TfrmPrinter::ShowFromMenu() {
+    PlaceOnce();
     show();
     raise();
     activateWindow();
@@ -240,8 +249,9 @@ void TfrmPrinter::cmdSaveClick() {
     const std::optional<QString> name = ChooseSaveFile(LastSaveName.isEmpty() ? QStringLiteral("printer.txt") : LastSaveName);
     Host.RestartPace();
     if (!name) return;
-    LastSaveName = *name;
-    const std::string problem = SaveTextFile(name->toStdString(), PrinterListing.Text());
+    const std::filesystem::path file = TextFileName(name->toStdString());
+    LastSaveName = QString::fromStdString(file.string());
+    const std::string problem = SaveTextFile(file, PrinterListing.Text());
     if (!problem.empty()) ReportError(QString::fromStdString(problem));
     Host.RestartPace();
 }
