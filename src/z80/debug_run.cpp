@@ -44,15 +44,22 @@ tStopReport RunUntilStop(tZ80& cpu, tBreakFlags& flags) {
             cpu.StepInstruction();
         }
         while (!memory.ResetRequest && !cpu.Halted && !StopTest(cpu, flags)) {
+            cpu.Control.StopWord = false;
             cpu.StepInstruction();
             // Pause, the switch and quit are set only by commands, which run in
-            // the hand-overs: inside a batch the one indexed read of the stop
-            // flags and the HALT's yield are all there is to test.
+            // the hand-overs or in a device call that reached the host (the stop
+            // word): until then the one indexed read of the stop flags and the
+            // HALT's yield are all there is to test.
             const int32_t delays = control.DelayCount;
-            for (int32_t n = CountedBatchInstructions(control); n > 0 && !memory.YieldRequest && table[cpu.PC] == 0;
-                 --n) {
+            int32_t n = CountedBatchInstructions(control);
+            for (; n > 0 && !control.StopWord && !memory.YieldRequest && table[cpu.PC] == 0; --n) {
                 cpu.StepInstruction();
                 for (int32_t i = 0; i < delays; ++i) cpu.Delay();
+            }
+            // After such a call the rest of the batch tests everything before each instruction.
+            for (; n > 0 && !memory.YieldRequest && !StopTest(cpu, flags); --n) {
+                cpu.StepInstruction();
+                for (int32_t i = 0; i < control.DelayCount; ++i) cpu.Delay();
             }
             if (!memory.NoYield) cpu.Host.HandOver();
             memory.YieldRequest = false;
