@@ -10,6 +10,7 @@
 #include <array>
 
 #include "common/strings.h"
+#include "console/qt/qt_host.h"
 #include "debugger/qt/upper_case_validator.h"
 
 namespace kelvane {
@@ -198,12 +199,22 @@ std::optional<uint16_t> tQtMemoryDialogs::AskLoadAddress(std::string_view captio
     return static_cast<uint16_t>(HexToInt(frmAdresse->txtAdresse->text().toStdString()) & 0xFFFF);
 }
 
+// The host's file dialogs belong to the debugger window while it asks.
+template <class tAsk>
+std::optional<std::string> tQtMemoryDialogs::AskOverWindow(tAsk ask) {
+    auto* qtHost = dynamic_cast<tQtHost*>(&Host);
+    QWidget* before = qtHost ? qtHost->SetDialogOwner(Window) : nullptr;
+    std::optional<std::string> answer = ask();
+    if (qtHost) qtHost->SetDialogOwner(before);
+    return answer;
+}
+
 std::optional<std::string> tQtMemoryDialogs::ChooseLoadFile(const tFileDialogRequest& request) {
-    return Host.ChooseOpenFile(request);
+    return AskOverWindow([&] { return Host.ChooseOpenFile(request); });
 }
 
 std::optional<std::string> tQtMemoryDialogs::ChooseSaveFile(const tFileDialogRequest& request) {
-    return Host.ChooseSaveFile(request);
+    return AskOverWindow([&] { return Host.ChooseSaveFile(request); });
 }
 
 void tQtMemoryDialogs::Message(tMessageKind kind, std::string_view caption, std::string_view text) {

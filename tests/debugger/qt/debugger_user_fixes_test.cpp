@@ -102,5 +102,31 @@ TEST_F(DebuggerUserFixes, PauseInsideADeviceCallStopsAtTheNextInstruction) {
     EXPECT_TRUE(Z80.Button(tCommand::Go)->isEnabled());
 }
 
+// The file dialog of "Load" belongs to the debugger: it opens over the debugger,
+// and when it closes the debugger has the focus again, not the console.
+TEST_F(DebuggerUserFixes, LoadsFileDialogBelongsToTheDebugger) {
+    Console.show();
+    SwitchOn();
+    Z80.activateWindow();
+    QApplication::processEvents();
+    QWidget* dialogOwner = nullptr;
+    bool seen = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog || seen) return;
+        seen = true;
+        dialogOwner = dialog->parentWidget() ? dialog->parentWidget()->window() : nullptr;
+        dialog->reject();
+    });
+    poll.start(10);
+    Z80.RunCommand(tCommand::Load);
+    poll.stop();
+    ASSERT_TRUE(seen) << "no file dialog came up";
+    EXPECT_EQ(dialogOwner, &Z80);
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::activeWindow(), &Z80) << "the focus went back to the debugger";
+}
+
 } // namespace
 } // namespace kelvane
