@@ -186,6 +186,11 @@ void TfrmZ80::CreateToolbar() {
             button->setText(QStringLiteral("HEX"));
             button->setCheckable(true);
             connect(button, &QToolButton::toggled, this, [this](bool down) { SetHexView(down); });
+        } else if (info.Command == tCommand::Edit) {
+            // Stays down while edit mode is on.
+            button->setIcon(Glyph(info.Command, style()));
+            button->setCheckable(true);
+            connect(button, &QToolButton::clicked, this, [this] { RunCommand(tCommand::Edit); });
         } else {
             button->setIcon(Glyph(info.Command, style()));
             button->setAutoRaise(true);
@@ -335,6 +340,7 @@ void TfrmZ80::RunCommand(tCommand command) {
 
 void TfrmZ80::SetEditMode(bool on) {
     ToggleMode->setChecked(on);
+    Button(tCommand::Edit)->setChecked(on);
     Core.SetEditMode(on);
     Tools->EditModeChanged(on);
     MemoryArea->Changed();
