@@ -220,7 +220,9 @@ std::optional<std::string> tQtMemoryDialogs::ChooseSaveFile(const tFileDialogReq
 void tQtMemoryDialogs::Message(tMessageKind kind, std::string_view caption, std::string_view text) {
     static constexpr QMessageBox::Icon Icons[] = {QMessageBox::Information, QMessageBox::Question,
                                                    QMessageBox::Critical};
-    QMessageBox box(Icons[static_cast<int>(kind)], FromView(caption), FromView(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).trimmed(),
+    // An empty caption stays empty: Qt would put the program's name there.
+    const QString title = caption.empty() ? QStringLiteral(" ") : FromView(caption);
+    QMessageBox box(Icons[static_cast<int>(kind)], title, FromView(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).trimmed(),
                     QMessageBox::Ok, Window);
     box.exec();
 }
