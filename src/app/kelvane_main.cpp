@@ -88,6 +88,7 @@ int main(int argc, char* argv[]) {
         else debugger.SwitchOff();
     });
     debugger.OnCloseRequested = [&console] { console.mnuDebugger->trigger(); };
+    debugger.OpenBeside(&console);
     TfrmPrinter printer(host, console.Machine().Memory); // hidden until asked for or printed on
     printer.OpenBeside(&console);
     console.SetPrinterShow([&printer] { printer.ShowFromMenu(); });

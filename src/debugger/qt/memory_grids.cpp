@@ -294,6 +294,15 @@ tMemoryView::tMemoryView(tMemoryTools& tools, QWidget* parent) : QWidget(parent)
     }
 }
 
+// Taller, both grids show more rows; the widths stay.
+void tMemoryView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    grdHEX->resize(grdHEX->width(), height());
+    grdASCII->resize(grdASCII->width(), height());
+    scrASCII->resize(scrASCII->width(), height() - 3);
+    SyncScrollBar();
+}
+
 void tMemoryView::SyncScrollBar() {
     // The last top row leaves row FFF0h at the bottom of the grids.
     const QSignalBlocker blocker(scrASCII);

@@ -102,6 +102,51 @@ TEST_F(DebuggerUserFixes, PauseInsideADeviceCallStopsAtTheNextInstruction) {
     EXPECT_TRUE(Z80.Button(tCommand::Go)->isEnabled());
 }
 
+// Right-click on a listing row: its own menu, acting on that row, whatever the
+// grids' menu was last set to.
+TEST_F(DebuggerUserFixes, TheListingsPopupActsOnTheRowClicked) {
+    SwitchOn();
+    Z80.Button(tCommand::Hex)->click();
+    // A right-click in the hex grid first, as the user may have done before.
+    tMemoryGridWidget* hex = Z80.MemoryArea->grdHEX;
+    const QPoint cell = hex->CellRect(CellOfAddress(tGridKind::Hex, 0x9000)).center();
+    Press(hex, cell, Qt::RightButton);
+    QApplication::processEvents();
+    Z80.popHEX->hide();
+    EXPECT_FALSE(Z80.mnuSaveBlock->isEnabled()) << "no range: nothing to save";
+    EXPECT_TRUE(Z80.mnuSetPC->isEnabled());
+
+    // Now the listing: a row that is neither selected nor PC.
+    const int row = Listing().SelectedRow + 3;
+    const uint16_t aimed = Listing().RowAddress(row).value();
+    ASSERT_NE(aimed, Machine().Cpu.PC);
+    const QPoint at(100, RowY(row));
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at, Z80.grdZ80->mapToGlobal(at));
+    QApplication::sendEvent(Z80.grdZ80, &menuEvent);
+    ASSERT_TRUE(Z80.popListing->isVisible());
+    EXPECT_FALSE(Z80.popHEX->isVisible());
+    EXPECT_EQ(SelectedAddress(), aimed) << "the clicked row is selected";
+    EXPECT_EQ(ActionNamed(Z80.popListing, QStringLiteral("Set PC to address")), nullptr);
+    EXPECT_EQ(ActionNamed(Z80.popListing, QStringLiteral("Save block to disk...")), nullptr);
+    ASSERT_TRUE(Z80.mnuListingSetNext->isEnabled());
+    Z80.mnuListingSetNext->trigger();
+    Z80.popListing->hide();
+    QApplication::processEvents();
+    EXPECT_EQ(Machine().Cpu.PC, aimed);
+
+    // Toggle breakpoint from the menu, on another clicked row.
+    const int other = Listing().SelectedRow + 2;
+    const uint16_t marked = Listing().RowAddress(other).value();
+    const QPoint there(100, RowY(other));
+    QContextMenuEvent again(QContextMenuEvent::Mouse, there, Z80.grdZ80->mapToGlobal(there));
+    QApplication::sendEvent(Z80.grdZ80, &again);
+    Z80.mnuListingBreakpoint->trigger();
+    Z80.popListing->hide();
+    QApplication::processEvents();
+    EXPECT_TRUE(Z80.Debugger().IsBreakpoint(HexWord(marked)));
+    EXPECT_EQ(Machine().Cpu.PC, aimed) << "PC unchanged";
+}
+
 // The file dialog of "Load" belongs to the debugger: it opens over the debugger,
 // and when it closes the debugger has the focus again, not the console.
 TEST_F(DebuggerUserFixes, LoadsFileDialogBelongsToTheDebugger) {
@@ -126,6 +171,43 @@ TEST_F(DebuggerUserFixes, LoadsFileDialogBelongsToTheDebugger) {
     EXPECT_EQ(dialogOwner, &Z80);
     QApplication::processEvents();
     EXPECT_EQ(QApplication::activeWindow(), &Z80) << "the focus went back to the debugger";
+}
+
+// A click on the inactive window: the activation must not move the row under the
+// pointer, whether it comes just before the click or just after it.
+TEST_F(DebuggerUserFixes, AClickThatActivatesTheWindowSelectsTheRowAimedAt) {
+    SwitchOn(0x8000);
+    const auto lookAt = [&](uint16_t address) {
+        Listing().GotoAddress(address);
+        Z80.grdZ80->Changed();
+        return Listing().FindRow(address) + 2; // a row below it, as the user sees it
+    };
+    QEvent activate(QEvent::WindowActivate);
+
+    // The window manager activates first, then the click arrives.
+    int row = lookAt(0x00F4);
+    uint16_t aimed = Listing().RowAddress(row).value();
+    QPoint at(100, RowY(row));
+    QApplication::sendEvent(&Z80, &activate);
+    Press(Z80.grdZ80, at);
+    EXPECT_EQ(SelectedAddress(), aimed) << "activation, then the click";
+    Z80.RunCommand(tCommand::ToggleBreakpoint); // F9 right after acts on it
+    EXPECT_TRUE(Z80.Debugger().IsBreakpoint(HexWord(aimed)));
+
+    // The click first, then the activation.
+    QTest::qWait(TfrmZ80::ClickActivationMs + 50);
+    row = lookAt(0x0200);
+    aimed = Listing().RowAddress(row).value();
+    at = QPoint(100, RowY(row));
+    Press(Z80.grdZ80, at);
+    QApplication::sendEvent(&Z80, &activate);
+    EXPECT_EQ(SelectedAddress(), aimed) << "the click, then activation";
+
+    // An activation without a click shows the PC row, as always.
+    QTest::qWait(TfrmZ80::ClickActivationMs + 50);
+    lookAt(0x0300);
+    QApplication::sendEvent(&Z80, &activate);
+    EXPECT_EQ(SelectedAddress(), 0x8000);
 }
 
 } // namespace
