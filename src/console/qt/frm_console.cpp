@@ -211,7 +211,7 @@ void TfrmConsole::CreateControls() {
 void TfrmConsole::CreateMenus() {
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
     mnuLoad = file->addAction(QStringLiteral("&Run cmd file..."));
-    mnuReset = file->addAction(QStringLiteral("&Reset"));
+    mnuReset = file->addAction(QStringLiteral("R&eset")); // R belongs to "&Run cmd file..."
     QAction* fileItemsEnd = file->addSeparator();
     mnuQuit = file->addAction(QStringLiteral("&Quit"));
     // The load runs the machine from inside the command: start it once the menu

@@ -10,6 +10,8 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QProgressBar>
+#include <QScreen>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <fstream>
@@ -179,7 +181,18 @@ TEST_F(ConsoleWindow, MenusCarryTheirTextsAndStartStates) {
     EXPECT_EQ(Console.mnuDebugger->text(), "Debugger");
     EXPECT_EQ(Console.mnuTrs80Key->text(), "Trs-80 Original Keyboard");
     EXPECT_EQ(Console.mnuWindowsKey->text(), "Host Keyboard Layout");
-    EXPECT_EQ(Console.mnuReset->text(), "&Reset");
+    EXPECT_EQ(Console.mnuReset->text(), "R&eset");
+    // Every item of a menu has a letter of its own: Alt+F, R runs "Run cmd file...".
+    for (QAction* menu : menus) {
+        QSet<QChar> letters;
+        for (const QAction* item : menu->menu()->actions()) {
+            const qsizetype at = item->text().indexOf(QLatin1Char('&'));
+            if (item->isSeparator() || at < 0) continue;
+            const QChar letter = item->text().at(at + 1).toLower();
+            EXPECT_FALSE(letters.contains(letter)) << item->text().toStdString() << " in " << menu->text().toStdString();
+            letters.insert(letter);
+        }
+    }
     EXPECT_EQ(Console.shpBoutonUp->toolTip(), "Power: restart the machine");
     EXPECT_FALSE(Console.shpBoutonUp->accessibleName().isEmpty());
     EXPECT_TRUE(Console.mnuWindowsKey->isChecked());
