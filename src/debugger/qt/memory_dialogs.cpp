@@ -146,7 +146,14 @@ void TfrmSearch::showEvent(QShowEvent* event) {
     ShowBoxes();
 }
 
-TfrmAdresse::TfrmAdresse(QWidget* parent) : QDialog(parent) {
+// Room the window manager's caption bar takes besides the caption: its icon, up
+// to three buttons and the margins.
+constexpr int CaptionBarExtra = 130;
+
+// A dialog border with a close button only: the minimise and maximise buttons a
+// window manager adds otherwise leave no room for the caption on this narrow dialog.
+TfrmAdresse::TfrmAdresse(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("frmAdresse"));
     setWindowTitle(QStringLiteral("ADDRESS"));
     setFont(DialogFont());
@@ -176,7 +183,12 @@ void TfrmAdresse::showEvent(QShowEvent* event) {
     // The desktop's font may need more room than the dialog's 147 pixels for a
     // caption: the dialog then grows to the left of the box.
     const int needed = lblAdresse->fontMetrics().horizontalAdvance(lblAdresse->text()) + 4;
-    const int grow = std::max(0, needed - 95);
+    // The caption bar needs room for "ADDRESS" beside the window manager's icon
+    // and buttons, or it is cut to "AD... SS".
+    QFont captionFont = font();
+    captionFont.setBold(true);
+    const int captionNeeded = QFontMetrics(captionFont).horizontalAdvance(windowTitle()) + CaptionBarExtra;
+    const int grow = std::max({0, needed - 95, captionNeeded - 147});
     setFixedSize(147 + grow, 67);
     lblAdresse->setGeometry(0, 12, 95 + grow, 16);
     txtAdresse->move(100 + grow, 8);
