@@ -235,7 +235,8 @@ TEST_F(PrinterWindow, PrintedLinesKeepTheirLastCharactersOnA4) {
             const QStringList printed = nonEmptyLines(QString::fromLatin1(extract.readAllStandardOutput()));
             const QStringList listing = nonEmptyLines(QString::fromStdString(Window.Listing().Text()));
             ASSERT_EQ(listing.size(), 4) << label;
-            EXPECT_EQ(printed, listing) << label;
+            EXPECT_EQ(printed.join(QLatin1Char('\n')).toStdString(), listing.join(QLatin1Char('\n')).toStdString())
+                << label;
         }
     }
 }
