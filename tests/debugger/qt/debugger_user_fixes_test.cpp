@@ -20,6 +20,7 @@
 #include "console/qt/qt_host.h"
 #include "debugger/qt/frm_z80.h"
 #include "debugger/qt/listing_grid.h"
+#include "debugger/listing_style.h"
 #include "debugger/memory_grid.h"
 #include "debugger/qt/memory_grids.h"
 
@@ -208,6 +209,33 @@ TEST_F(DebuggerUserFixes, AClickThatActivatesTheWindowSelectsTheRowAimedAt) {
     lookAt(0x0300);
     QApplication::sendEvent(&Z80, &activate);
     EXPECT_EQ(SelectedAddress(), 0x8000);
+}
+
+// Edit mode shows: the Edit button stays down, and the listing's instruction
+// column and the memory grids take the edit background instead of white.
+TEST_F(DebuggerUserFixes, EditModeShowsOnTheButtonAndInTheViews) {
+    SwitchOn();
+    Z80.Button(tCommand::Hex)->click();
+    QToolButton* edit = Z80.Button(tCommand::Edit);
+    ASSERT_TRUE(edit->isCheckable());
+    const auto pixel = [](QWidget* widget, QPoint at) { return widget->grab().toImage().pixelColor(at); };
+    const QPoint instructionCell(tListingGrid::ColumnWidths[0] + tListingGrid::ColumnWidths[1] + 100,
+                                 RowY(Listing().SelectedRow + 2));
+    const QPoint hexCell = Z80.MemoryArea->grdHEX->CellRect(CellOfAddress(tGridKind::Hex, 0x0005)).topLeft() + QPoint(1, 1);
+    EXPECT_EQ(pixel(Z80.grdZ80, instructionCell), QColor(Qt::white));
+
+    edit->click();
+    EXPECT_TRUE(edit->isChecked());
+    EXPECT_TRUE(Z80.ToggleMode->isChecked());
+    EXPECT_TRUE(Z80.Debugger().Editor.EditMode());
+    const QColor editColour = QColor::fromRgb(0xFF000000u | EditBackground);
+    EXPECT_NE(editColour, QColor(Qt::white));
+    EXPECT_EQ(pixel(Z80.grdZ80, instructionCell), editColour);
+    EXPECT_EQ(pixel(Z80.MemoryArea->grdHEX, hexCell), editColour);
+
+    Z80.ToggleMode->trigger(); // the popup entry switches it off: the button follows
+    EXPECT_FALSE(edit->isChecked());
+    EXPECT_FALSE(Z80.Debugger().Editor.EditMode());
 }
 
 } // namespace
