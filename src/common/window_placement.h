@@ -1,8 +1,6 @@
 #pragma once
 // Where a secondary window (the debugger, the printer) opens: beside the console
 // rather than over its menus and toolbar, on the side where the screen has room.
-#include <optional>
-
 namespace kelvane {
 
 struct tScreenRect {
@@ -18,8 +16,9 @@ struct tScreenPoint {
 
 // The top-left corner for a window of width x height (frame included) next to
 // anchor (the console's frame), right of it when it fits on screen, else left of
-// it, top edges aligned and kept on the screen. Nothing when neither side has
-// room: the window manager then chooses.
-std::optional<tScreenPoint> PlaceBeside(const tScreenRect& anchor, int width, int height, const tScreenRect& screen);
+// it, top edges aligned and kept on the screen. With room on neither side it
+// goes to the screen's right edge: over the anchor's right end, whose menus and
+// toolbar start at the left.
+tScreenPoint PlaceBeside(const tScreenRect& anchor, int width, int height, const tScreenRect& screen);
 
 } // namespace kelvane

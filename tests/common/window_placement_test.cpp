@@ -10,12 +10,13 @@ TEST(WindowPlacement, BesideTheConsoleWhereTheScreenHasRoom) {
         const char* Name;
         tScreenRect Anchor;
         int Width, Height;
-        std::optional<tScreenPoint> Place;
+        tScreenPoint Place;
     } cases[] = {
         {"right of it", {100, 50, 700, 600}, 400, 440, tScreenPoint{804, 50}},
         {"left when the right is short", {1000, 50, 700, 600}, 400, 440, tScreenPoint{596, 50}},
         {"kept on the screen vertically", {100, 900, 700, 600}, 400, 440, tScreenPoint{804, 640}},
-        {"no room on either side", {300, 0, 1300, 900}, 400, 440, std::nullopt},
+        {"no room on either side: at the screen's right edge", {300, 0, 1300, 900}, 400, 440, tScreenPoint{1520, 0}},
+        {"wider than the screen: its left edge", {300, 0, 1300, 900}, 2000, 440, tScreenPoint{0, 0}},
         {"exactly fits at the right edge", {0, 0, 1516, 900}, 400, 440, tScreenPoint{1520, 0}},
     };
     for (const auto& c : cases) EXPECT_EQ(PlaceBeside(c.Anchor, c.Width, c.Height, screen), c.Place) << c.Name;

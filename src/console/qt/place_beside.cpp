@@ -18,9 +18,9 @@ void PlaceBesideWindow(QWidget& window, const QWidget* anchor) {
     // A window not shown yet has no frame: it gets the anchor's decorations.
     const QSize decorations = anchor->frameGeometry().size() - anchor->geometry().size();
     const QSize outer = window.size() + decorations;
-    const auto place = PlaceBeside(ToScreenRect(anchor->frameGeometry()), outer.width(), outer.height(),
-                                   ToScreenRect(anchor->screen()->availableGeometry()));
-    if (place) window.move(place->X, place->Y);
+    const tScreenPoint place = PlaceBeside(ToScreenRect(anchor->frameGeometry()), outer.width(), outer.height(),
+                                           ToScreenRect(anchor->screen()->availableGeometry()));
+    window.move(place.X, place.Y);
 }
 
 } // namespace kelvane

@@ -4,8 +4,8 @@ class QWidget;
 
 namespace kelvane {
 
-// Moves window next to anchor where the anchor's screen has room; leaves it to
-// the window manager otherwise, or when the anchor is not shown.
+// Moves window next to anchor where the anchor's screen has room (see
+// PlaceBeside); leaves it to the window manager when the anchor is not shown.
 void PlaceBesideWindow(QWidget& window, const QWidget* anchor);
 
 } // namespace kelvane
