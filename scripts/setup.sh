@@ -3,7 +3,7 @@
 # it only asks apt for what is missing.
 set -eu
 PACKAGES="build-essential cmake ninja-build pkg-config libgtest-dev libgmock-dev \
-libbenchmark-dev qt6-base-dev libxcb1-dev pasmo fonts-liberation xvfb xauth"
+libbenchmark-dev qt6-base-dev libxcb1-dev pasmo fonts-liberation xvfb xauth poppler-utils"
 # The fuzz targets need clang and its libFuzzer runtime; only on request.
 if [ "${1:-}" = "--fuzz" ]; then PACKAGES="$PACKAGES clang libclang-rt-14-dev"; fi
 

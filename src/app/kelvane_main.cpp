@@ -88,7 +88,9 @@ int main(int argc, char* argv[]) {
         else debugger.SwitchOff();
     });
     debugger.OnCloseRequested = [&console] { console.mnuDebugger->trigger(); };
+    debugger.OpenBeside(&console);
     TfrmPrinter printer(host, console.Machine().Memory); // hidden until asked for or printed on
+    printer.OpenBeside(&console);
     console.SetPrinterShow([&printer] { printer.ShowFromMenu(); });
     if (options.SaverMode) return RunFullScreenSaver(console);
     console.show();

@@ -61,7 +61,7 @@ constexpr tCharacterEntry CharacterList[] = {
     {'*', vk::Minus, true}, {'+', vk::Semicolon, true}, {'<', vk::Comma, true},
     {'=', vk::Equals, true}, {'>', vk::Point, true},    {'?', vk::Slash, true},
     {'-', vk::Equals, false}, {'/', vk::Slash, false},  {':', vk::Minus, false},
-    {';', vk::Semicolon, false},
+    {';', vk::Semicolon, false}, {'^', vk::Up, false}, {'[', vk::Up, false},
 };
 
 constexpr std::array<tCharacterKey, 256> BuildCharacterTable() {

@@ -1,5 +1,7 @@
 #include "console/screen_geometry.h"
 
+#include <algorithm>
+
 namespace kelvane {
 
 tClientSize FitScreenGeometry(tVideoGeometry& g, int clientWidth, int clientHeight, bool snap) {
@@ -26,6 +28,23 @@ tClientSize FitScreenGeometry(tVideoGeometry& g, int clientWidth, int clientHeig
     g.BlockHeight = g.CellHeight / 3;
     g.BlockWidth = g.CellWidth / 2;
     return size;
+}
+
+void FitScaledScreenGeometry(tVideoGeometry& g, int clientWidth, int clientHeight) {
+    const int cellsWide = std::max(0, clientWidth - 2 * ScreenBorder) / 64;
+    const int cellsHigh = std::max(0, clientHeight - g.TopMargin - g.BottomMargin) / 16;
+    // The widest even cell whose height, in the standard's proportion, still fits.
+    int width = std::max(2, cellsWide / 2 * 2);
+    const auto heightFor = [](int cellWidth) {
+        return std::max(3, (cellWidth * StandardCellHeight + StandardCellWidth / 2) / StandardCellWidth / 3 * 3);
+    };
+    while (width > 2 && heightFor(width) > cellsHigh) width -= 2;
+    g.CellWidth = width;
+    g.CellHeight = heightFor(width);
+    g.ScreenLeft = (clientWidth - ClientWidthFor(g.CellWidth)) / 2;
+    g.ScreenTop = (clientHeight - ClientHeightFor(g)) / 2;
+    g.BlockHeight = g.CellHeight / 3;
+    g.BlockWidth = g.CellWidth / 2;
 }
 
 void FitFont(tCanvas& canvas, const tVideoGeometry& g) {

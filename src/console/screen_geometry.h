@@ -50,6 +50,13 @@ constexpr tGridArea GridAreaOf(const tVideoGeometry& g) {
 tClientSize FitScreenGeometry(tVideoGeometry& geometry, int clientWidth, int clientHeight,
                               bool snap);
 
+// A maximised or full-screen window keeps the size it was given: the grid takes
+// the largest cells of the standard cell's shape (10 x 33) that fit the client
+// area, centred in it. Cells stay even by thirds, so every block is a whole number
+// of pixels, and at a whole multiple of the standard size the screen is exactly
+// that multiple of it.
+void FitScaledScreenGeometry(tVideoGeometry& geometry, int clientWidth, int clientHeight);
+
 // The largest font size at which "W" fits a cell, less one point.
 void FitFont(tCanvas& canvas, const tVideoGeometry& geometry);
 

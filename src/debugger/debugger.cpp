@@ -35,10 +35,10 @@ void tDebugger::ApplyPendingReset() {
     Machine.Memory.NoYield = false;
 }
 
-void tDebugger::Refresh() {
+void tDebugger::Refresh(bool moveListing) {
     // A box the user was still typing in keeps what was typed: it is taken first.
     Registers.CommitAll(Machine.Cpu);
-    Listing.GotoAddress(Machine.Cpu.PC);
+    if (moveListing) Listing.GotoAddress(Machine.Cpu.PC);
     Registers.Show(Machine.Cpu);
     if (View) {
         View->ListingChanged();
@@ -48,10 +48,10 @@ void tDebugger::Refresh() {
     SetButtons();
 }
 
-void tDebugger::Activated() {
+void tDebugger::Activated(bool keepListing) {
     CommitRegisters();
     ApplyPendingReset();
-    Refresh();
+    Refresh(!keepListing);
 }
 
 void tDebugger::RunCommand(bool paused) {

@@ -48,8 +48,9 @@ public:
     // when the program is closing.
     bool SwitchOff();
 
-    // The window became active: listing at PC, registers, buttons.
-    void Activated();
+    // The window became active: listing at PC, registers, buttons. An activation
+    // by a click into the listing keeps the listing where the user aimed.
+    void Activated(bool keepListing = false);
 
     // Toolbar commands. Run commands do nothing while a run is on the stack,
     // except Go, which lets a held run go on; Pause stops it at its next test.
@@ -75,8 +76,9 @@ public:
     // Edit mode on or off (the "Edit" button and popup entry).
     void SetEditMode(bool on);
 
-    // Listing, registers, buttons and memory views after a run or a change of PC.
-    void Refresh();
+    // Listing, registers, buttons and memory views after a run or a change of PC;
+    // moveListing false leaves the listing's rows and selection as they are.
+    void Refresh(bool moveListing = true);
 
 private:
     void RunCommand(bool paused);

@@ -32,6 +32,13 @@ void tListing::Clear() {
     MnemLines.clear();
 }
 
+void tListing::StartAt(uint16_t address) {
+    Clear();
+    Append(address, ExtendInstructions);
+    SelectedRow = 1;
+    TopRow = 1;
+}
+
 void tListing::Append(uint16_t from, int count) {
     Disassembler.Disassemble(from, count, AddrText, HexText, MnemText, LeadingZero);
     AppendLines(AddrText, AddrLines);

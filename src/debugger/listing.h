@@ -46,6 +46,8 @@ public:
     // or outside the grid.
     std::optional<uint16_t> RowAddress(int row);
     void Clear();
+    // The cache decoded afresh from address, its first row selected at the top.
+    void StartAt(uint16_t address);
 
     // Bumped by every rebuild: rows then stand for other addresses.
     uint64_t Generation() const { return Rebuilds; }

@@ -12,7 +12,7 @@ tCellStyle ListingCellStyle(int column, const tRowState& row) {
         style = {false, ListingRed, ColourWhite};
     }
     if (row.EditMode && column == 2) {
-        if (style.OwnColours) style = {false, ColourWhite, ColourBlack};
+        if (style.OwnColours) style = {false, EditBackground, ColourBlack};
         style.Text = ColourBlack;
     }
     return style;

@@ -104,7 +104,8 @@ void tMemoryTools::Load() {
 }
 
 void tMemoryTools::RefreshAfterLoad() {
-    Debugger.Listing.Clear();
+    // The listing starts afresh at PC, which shows in its top row.
+    Debugger.Listing.StartAt(Debugger.Machine.Cpu.PC);
     if (GridsShown) Grid.ClearRange();
     Debugger.Refresh();
 }

@@ -60,12 +60,24 @@ std::string ScreenText(const tMemory& memory) {
     return text;
 }
 
+namespace {
+
+std::string WithoutTrailingBlanks(const std::string& line) { return line.substr(0, line.find_last_not_of(' ') + 1); }
+
+} // namespace
+
+std::string CopiedScreenText(const tMemory& memory) {
+    std::string text;
+    for (const auto& line : ScreenLines(memory)) text += WithoutTrailingBlanks(line) + '\n';
+    return text;
+}
+
 std::string SearchableScreenText(const tMemory& memory) {
     const auto lines = ScreenLines(memory);
     std::string text;
     for (size_t row = 0; row < lines.size(); ++row) {
         if (row > 0) text += '\n';
-        text += lines[row].substr(0, lines[row].find_last_not_of(' ') + 1);
+        text += WithoutTrailingBlanks(lines[row]);
     }
     return text;
 }

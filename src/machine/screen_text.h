@@ -18,6 +18,10 @@ std::array<std::string, ScreenRows> ScreenLines(const tMemory& memory);
 // The 16 lines, each ended by a line feed.
 std::string ScreenText(const tMemory& memory);
 
+// The 16 lines without their trailing blanks, each ended by a line feed: what
+// the console copies to the clipboard.
+std::string CopiedScreenText(const tMemory& memory);
+
 // The lines without their trailing blanks, joined by line feeds: what a text
 // searched for on the screen is compared with.
 std::string SearchableScreenText(const tMemory& memory);

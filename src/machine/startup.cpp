@@ -47,12 +47,16 @@ std::optional<tSwitch> ParseSwitch(std::string_view parameter) {
     if (rest.empty()) return std::nullopt;
     const char letter = Upper(rest.front());
     rest.remove_prefix(1);
-    const bool known = std::any_of(SwitchRules.begin(), SwitchRules.end(),
-                                   [letter](const tSwitchRule& rule) { return rule.Letter == letter; });
-    if (!known) return std::nullopt;
-    if (rest.empty()) return tSwitch{letter, {}};
-    if (rest.front() != ':' || !AllDigits(rest.substr(1))) return std::nullopt;
-    return tSwitch{letter, std::string{rest.substr(1)}};
+    const auto rule = std::find_if(SwitchRules.begin(), SwitchRules.end(),
+                                   [letter](const tSwitchRule& r) { return r.Letter == letter; });
+    if (rule == SwitchRules.end()) return std::nullopt;
+    if (rest.empty()) return tSwitch{letter, {}, false};
+    if (rest.front() != ':') return std::nullopt;
+    rest.remove_prefix(1);
+    // A window id after the colon is checked where it is used, so that "/P:" or
+    // "/P:0x1A" reach the preview (and its usage error) instead of naming a file.
+    if (!rule->WantsHandle && !AllDigits(rest)) return std::nullopt;
+    return tSwitch{letter, std::string{rest}, true};
 }
 
 tStartup DecideStartup(std::span<const std::string> parameters) {
@@ -69,7 +73,7 @@ tStartup DecideStartup(std::span<const std::string> parameters) {
         startup.Mode = rule.Mode;
         startup.SingleInstance = rule.SingleInstance;
         if (rule.WantsHandle)
-            startup.WindowHandle = !parsed->Number.empty() ? parsed->Number
+            startup.WindowHandle = parsed->HasColon      ? parsed->Number
                                    : parameters.size() > 1 ? parameters[1]
                                                            : std::string{};
     }

@@ -28,18 +28,20 @@ struct tStartup {
     // Normal mode: parameter 1 as given, naming the program file to load (may be
     // empty or blank, which loads nothing).
     std::string ProgramFile;
-    // Preview and password change: the number after ":" in the switch, else
-    // parameter 2 (empty when absent).
+    // Preview and password change: the text after ":" in the switch (even when
+    // empty), else parameter 2 (empty when absent).
     std::string WindowHandle;
 };
 
 // A switch is, ignoring case, exactly "/X", "-X" or "X", optionally followed by ":"
-// and a decimal number, with X one of A, C, P, S. Returns the upper-case letter and
-// the number text (empty when there is none); nothing for any other parameter, so
-// that "chess.cmd" or "space.cmd" name program files.
+// and a decimal number, with X one of A, C, P, S; after A and P (which take a window
+// id) any text may follow the colon, an empty one included. Returns the upper-case
+// letter and the text after the colon; nothing for any other parameter, so that
+// "chess.cmd" or "space.cmd" name program files.
 struct tSwitch {
     char Letter = 0;
     std::string Number;
+    bool HasColon = false;
 };
 std::optional<tSwitch> ParseSwitch(std::string_view parameter);
 

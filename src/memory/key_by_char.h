@@ -36,6 +36,9 @@ inline constexpr std::array<std::string_view, 6> ShiftedKeyRowChars{"", "", "", 
 constexpr std::optional<tMachineKey> MachineKeyForChar(char c) {
     if (c == ' ') return SpaceKey;
     if (c == '\n' || c == '\r') return EnterKey;
+    // Listings write the up-arrow key (BASIC's exponent operator) as '^', or as
+    // '[', the code the machine shows for that key.
+    if (c == '^' || c == '[') return UpKey;
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     for (size_t row = 0; row < KeyRowChars.size(); ++row) {
         const auto bit = [row](size_t column) {

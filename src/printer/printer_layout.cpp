@@ -38,4 +38,16 @@ double PrintFontPoints(double pageWidthPoints, int columns) {
     return std::min(LargestPrintPoints, pageWidthPoints / (columns * FixedPitchAdvance));
 }
 
+double FitFontPoints(double startPoints, double available, const std::function<double(double points)>& measure) {
+    constexpr int Attempts = 40;
+    constexpr double Shrink = 0.98; // when scaling alone does not get below the edge
+    double points = startPoints;
+    for (int i = 0; i < Attempts; ++i) {
+        const double width = measure(points);
+        if (width <= available) return points;
+        points = std::min(points * Shrink, points * available / width);
+    }
+    return points;
+}
+
 } // namespace kelvane

@@ -16,6 +16,13 @@ void tPrinterListing::Clear() {
     Assembler.Reset();
 }
 
+std::string tPrinterListing::DroppedNotice() const {
+    const uint64_t dropped = LinesDropped();
+    if (dropped == 0) return {};
+    return "*** " + std::to_string(dropped) + (dropped == 1 ? " earlier line was" : " earlier lines were") +
+           " dropped: the printer keeps the last " + std::to_string(MaxLines) + " lines ***";
+}
+
 std::string tPrinterListing::Text() const {
     std::string text;
     ForEachLine([&text](const std::string& line) { text.append(line).push_back('\n'); });

@@ -12,4 +12,13 @@ std::string SaveTextFile(const std::filesystem::path& file, std::string_view tex
     return "Cannot save \"" + file.string() + "\": " + std::strerror(error);
 }
 
+std::filesystem::path TextFileName(const std::filesystem::path& chosen) {
+    std::error_code error;
+    if (chosen.empty() || chosen.has_extension() || !chosen.has_filename() || std::filesystem::is_directory(chosen, error))
+        return chosen;
+    std::filesystem::path named = chosen;
+    named += ".txt";
+    return named;
+}
+
 } // namespace kelvane

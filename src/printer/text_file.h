@@ -11,4 +11,8 @@ namespace kelvane {
 // is left as it was.
 std::string SaveTextFile(const std::filesystem::path& file, std::string_view text);
 
+// The name a listing is saved under: ".txt" added when the file name has no
+// extension of its own (a directory's name is left for the save to refuse).
+std::filesystem::path TextFileName(const std::filesystem::path& chosen);
+
 } // namespace kelvane

@@ -47,15 +47,22 @@ template <bool Complete> bool RunInMode(tZ80& cpu, tBreakFlags& flags, bool firs
             StepAt<Complete>(cpu);
         }
         while (!memory.ResetRequest && !cpu.Halted && !StopTest(cpu, flags)) {
+            cpu.Control.StopWord = false;
             StepAt<Complete>(cpu);
             // Pause, the switch and quit are set only by commands, which run in
-            // the hand-overs: inside a batch the one indexed read of the stop
-            // flags and the HALT's yield are all there is to test.
+            // the hand-overs or in a device call that reached the host (the stop
+            // word): until then the one indexed read of the stop flags and the
+            // HALT's yield are all there is to test.
             const int32_t delays = control.DelayCount;
-            for (int32_t n = CountedBatchInstructions(control); n > 0 && !memory.YieldRequest && table[cpu.PC] == 0;
-                 --n) {
+            int32_t n = CountedBatchInstructions(control);
+            for (; n > 0 && !control.StopWord && !memory.YieldRequest && table[cpu.PC] == 0; --n) {
                 StepAt<Complete>(cpu);
                 for (int32_t i = 0; i < delays; ++i) cpu.Delay();
+            }
+            // After such a call the rest of the batch tests everything before each instruction.
+            for (; n > 0 && !memory.YieldRequest && !StopTest(cpu, flags); --n) {
+                StepAt<Complete>(cpu);
+                for (int32_t i = 0; i < control.DelayCount; ++i) cpu.Delay();
             }
             // A batch ended by a write watch goes back to its caller at once
             // (see tMemory::SetWriteWatches); the caller hands over in its place.

@@ -9,8 +9,8 @@ namespace kelvane::test {
 
 // Native scan codes of a US PC keyboard under X11 / Wayland.
 namespace scan {
-constexpr uint32_t Esc = 9, One = 10, Two = 11, Eight = 17, Minus = 20, Equals = 21, Backspace = 22,
-                   Tab = 23, Q = 24, Enter = 36, Ctrl = 37, A = 38, L = 46, Semicolon = 47, Grave = 49,
+constexpr uint32_t Esc = 9, One = 10, Two = 11, Six = 15, Eight = 17, Minus = 20, Equals = 21, Backspace = 22,
+                   Tab = 23, Q = 24, LeftBracket = 34, Enter = 36, Ctrl = 37, A = 38, L = 46, Semicolon = 47, Grave = 49,
                    ShiftL = 50, Z = 52, Comma = 59, Point = 60, Slash = 61, ShiftR = 62, KpStar = 63,
                    Space = 65, Kp7 = 79, Kp4 = 83, KpMinus = 82, Kp1 = 87, KpPoint = 91, Up = 111,
                    Left = 113, Delete = 119;

@@ -104,6 +104,8 @@ TEST_F(KeyboardMapping, HostLayoutTranslatesCharacters) {
         {"question mark", true, scan::Slash, '?', 0x20, 0x80, true},
         {"enter", false, scan::Enter, '\r', 0x40, 0x01, false},
         {"space", false, scan::Space, ' ', 0x40, 0x80, false},
+        {"caret: the up arrow", true, scan::Six, '^', 0x40, 0x08, false},
+        {"bracket: the up arrow", false, scan::LeftBracket, '[', 0x40, 0x08, false},
     };
     for (const auto& c : cases) {
         Keyboard.ReleaseAllKeys();
@@ -244,9 +246,11 @@ tExpectedKey MachineKeyTyping(char c) {
     if (c >= 'A' && c <= 'Z') return *at(c, true); // typed with Shift, seen with SHIFT
     if (const auto key = at(c, false)) return *key;
     if (const auto key = at(static_cast<char>(c ^ 0x10), true); key && key->Row >= 0x10) return *key;
+    // The exponent operator of listings, and the code the machine shows for it: its up arrow.
+    if (c == '^' || c == '[') return {0x40, 0x08, false};
     // No key of the machine types these: they act as the key at the place of the
-    // host key that types them on a US keyboard (6, minus, back-quote), or as none.
-    const std::pair<char, char> byPlace[] = {{'^', '6'}, {'_', ':'}, {'`', '@'}, {'~', '@'}};
+    // host key that types them on a US keyboard (minus, back-quote), or as none.
+    const std::pair<char, char> byPlace[] = {{'_', ':'}, {'`', '@'}, {'~', '@'}};
     for (const auto& [typed, key] : byPlace)
         if (c == typed) return *at(key, false);
     return {};
@@ -291,7 +295,7 @@ TEST(CharacterTable, NamesKeyAndShiftForEachCharacter) {
                            {';', vk::Semicolon, false}, {'a', 'A', false}, {'Q', 'Q', true},
                            {'5', '5', false}, {' ', vk::Space, false}, {'\r', vk::Enter, false},
                            {'\b', vk::Backspace, false}, {',', vk::Comma, false}, {'.', vk::Point, false},
-                           {0xE9, vk::Unknown, false}};
+                           {'^', vk::Up, false}, {'[', vk::Up, false}, {0xE9, vk::Unknown, false}};
     for (const auto& c : cases) {
         const tCharacterKey key = CharacterKeyFor(c.Character);
         EXPECT_EQ(key.Key, c.Key) << c.Character;

@@ -255,6 +255,42 @@ INSTANTIATE_TEST_SUITE_P(
                       tGeometryCase{"no_room_and_too_small", 100, 40, false, 2, 3, 100, 40, -18, -40}),
     CaseName);
 
+// Maximised or full screen: the standard cell's shape, as large as fits, centred.
+TEST(ScaledScreenGeometry, KeepsTheShapeAndTakesWholeMultiplesWhereTheyFit) {
+    struct {
+        const char* Name;
+        int ClientWidth, ClientHeight;
+        int CellWidth, CellHeight;
+    } cases[] = {
+        {"the standard size", 648, 600, 10, 33},
+        {"twice the standard", 1288, 1128, 20, 66},
+        {"full HD, the height decides", 1920, 1055, 18, 57},
+        {"wide but low", 1920, 600, 10, 33},
+        {"narrow but high", 800, 1200, 12, 39},
+        {"smaller than the smallest", 100, 80, 2, 6},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        tVideoGeometry g;
+        g.TopMargin = ControlPanelHeight;
+        g.BottomMargin = BottomMarginFor(StatusBarHeight);
+        FitScaledScreenGeometry(g, c.ClientWidth, c.ClientHeight);
+        EXPECT_EQ(g.CellWidth, c.CellWidth);
+        EXPECT_EQ(g.CellHeight, c.CellHeight);
+        EXPECT_EQ(g.BlockWidth * 2, g.CellWidth);
+        EXPECT_EQ(g.BlockHeight * 3, g.CellHeight);
+        // Centred: the same room on either side (to a pixel).
+        const int spareWidth = c.ClientWidth - ClientWidthFor(g.CellWidth);
+        const int spareHeight = c.ClientHeight - ClientHeightFor(g);
+        EXPECT_EQ(g.ScreenLeft, spareWidth / 2);
+        EXPECT_EQ(g.ScreenTop, spareHeight / 2);
+        if (c.CellWidth > 2) {
+            EXPECT_GE(spareWidth, 0);
+            EXPECT_GE(spareHeight, 0);
+        }
+    }
+}
+
 TEST(FontFitting, TakesTheLargestSizeThatFitsLessOnePoint) {
     tVideoGeometry g; // 10 x 33 cells
     for (int start : {1, 6, 30}) {

@@ -22,7 +22,7 @@ TEST(ListingStyle, PcBreakpointSelectionAndEditMode) {
         {"selected", 1, {true, false, false, false}, false, ListingNavy, ColourWhite},
         {"selected PC keeps its address cell", 0, {true, true, false, false}, false, ListingYellow, ColourBlack},
         {"selected breakpoint address", 0, {true, false, true, false}, false, ListingRed, ColourWhite},
-        {"edit mode instruction", 2, {false, false, false, true}, false, ColourWhite, ColourBlack},
+        {"edit mode instruction", 2, {false, false, false, true}, false, EditBackground, ColourBlack},
         {"edit mode PC instruction", 2, {false, true, false, true}, false, ListingYellow, ColourBlack},
         {"edit mode hex column", 1, {false, false, false, true}, true, 0, 0},
     };

@@ -164,6 +164,7 @@ TEST_F(MemoryTools, LoadingAModuleReportsItAndMovesPcAndTheViews) {
     EXPECT_EQ(Cpu.PC, 0x5200);
     EXPECT_EQ(Memory.Ram[0x52FF], 0xC9);
     EXPECT_EQ(ListingAddress(), 0x5200);
+    EXPECT_EQ(Debugger.Listing.TopRow, Debugger.Listing.SelectedRow) << "the PC row at the top";
     EXPECT_EQ(Tools.Grid.Selected(), 0x5200);
     EXPECT_EQ(Tools.Grid.SelEnd, NoRange);
     EXPECT_TRUE(Dialogs.AddressCaptions.empty()) << "a load module asks for no address";
@@ -177,6 +178,7 @@ TEST_F(MemoryTools, LoadingAModuleReportsItAndMovesPcAndTheViews) {
     EXPECT_EQ(Memory.Ram[0x5200], 0x00);
     EXPECT_EQ(Cpu.PC, 0x6000);
     EXPECT_EQ(ListingAddress(), 0x6000) << "the listing is refreshed from PC all the same";
+    EXPECT_EQ(Debugger.Listing.TopRow, Debugger.Listing.SelectedRow);
     EXPECT_EQ(Dialogs.Messages.size(), 1u);
 }
 

@@ -23,14 +23,14 @@ TEST(KeyByChar, EveryTypableCharacterFindsItsMatrixKey) {
         {'%', 0x10, 0x20, true},  {'&', 0x10, 0x40, true},  {'\'', 0x10, 0x80, true}, {'(', 0x20, 0x01, true},
         {')', 0x20, 0x02, true},  {'*', 0x20, 0x04, true},  {'+', 0x20, 0x08, true},  {'<', 0x20, 0x10, true},
         {'=', 0x20, 0x20, true},  {'>', 0x20, 0x40, true},  {'?', 0x20, 0x80, true},  {' ', 0x40, 0x80, false},
-        {'\n', 0x40, 0x01, false},
+        {'\n', 0x40, 0x01, false}, {'^', 0x40, 0x08, false}, {'[', 0x40, 0x08, false},
     };
     for (const auto& c : cases) {
         const auto key = MachineKeyForChar(c.Character);
         ASSERT_TRUE(key) << c.Character;
         EXPECT_EQ(*key, (tMachineKey{c.Row, c.Column, c.Shift})) << c.Character;
     }
-    for (char none : {'[', '\\', '^', '_', '{', '|', '~', '`', '\t'}) EXPECT_FALSE(MachineKeyForChar(none)) << none;
+    for (char none : {'\\', '_', '{', '|', '~', '`', '\t'}) EXPECT_FALSE(MachineKeyForChar(none)) << none;
 }
 
 TEST(TypedText, EscapesBecomeTheirKeys) {

@@ -80,7 +80,7 @@ TEST(RunnerOptions, UsageErrorsNameTheProblem) {
         {{"--speed", "1e-300"}, "--speed"},
         {{"--speed", "0"}, "--speed"},
         {{"--timeout", "0"}, "--timeout"},
-        {{"--type", "a[b"}, "'['"},
+        {{"--type", "a|b"}, "'|'"},
         {{"--type", "{HOME}"}, "{HOME}"},
         {{"--type", "A{BREAK"}, "{BREAK"},
         {{"--type", "caf\xC3\xA9"}, "code C3h"},

@@ -44,4 +44,6 @@ TEST(ScreenText, SearchableTextDropsTrailingBlanksAndKeepsEveryLine) {
     memory.Ram[VideoStart + 65] = 0x80;
     memory.Ram[VideoStart + 128] = '>';
     EXPECT_EQ(SearchableScreenText(memory), "\nR\n>" + std::string(13, '\n'));
+    // The copied text: the same lines, each ended by a line feed.
+    EXPECT_EQ(CopiedScreenText(memory), "\nR\n>\n" + std::string(13, '\n'));
 }

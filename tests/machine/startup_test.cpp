@@ -41,7 +41,11 @@ TEST(Startup, DecisionTable) {
         {{"--s"}, tRunMode::Normal, true, "--s", ""},
         {{"/"}, tRunMode::Normal, true, "/", ""},
         {{"sc"}, tRunMode::Normal, true, "sc", ""},
-        {{"/p:"}, tRunMode::Normal, true, "/p:", ""},
+        {{"/p:"}, tRunMode::Preview, true, "", ""},
+        {{"/P:", "77"}, tRunMode::Preview, true, "", ""},
+        {{"/P:0x1A"}, tRunMode::Preview, true, "", "0x1A"},
+        {{"-p:x"}, tRunMode::Preview, true, "", "x"},
+        {{"/c:x"}, tRunMode::Normal, true, "/c:x", ""},
         {{"  "}, tRunMode::Normal, true, "  ", ""},
     };
     for (const auto& c : cases) {

@@ -103,8 +103,11 @@ TEST(PrinterListing, KeepsTheNewestTenThousandLines) {
     EXPECT_EQ(listing.Lines().back(), "L10004");
     EXPECT_EQ(listing.LinesEnded(), 10005u);
     EXPECT_EQ(listing.Pending(), "OPEN");
+    EXPECT_EQ(listing.LinesDropped(), 5u);
+    const std::string notice = "*** 5 earlier lines were dropped: the printer keeps the last 10000 lines ***";
+    EXPECT_EQ(listing.DroppedNotice(), notice);
     const std::string text = listing.Text();
-    EXPECT_EQ(text.substr(0, 6), "L5\nL6\n");
+    EXPECT_EQ(text.substr(0, notice.size() + 7), notice + "\nL5\nL6\n") << "the saved text says so first";
     EXPECT_EQ(text.substr(text.size() - 13), "\nL10004\nOPEN\n") << "the open line is saved too";
 
     print("\r");
@@ -112,6 +115,7 @@ TEST(PrinterListing, KeepsTheNewestTenThousandLines) {
     EXPECT_TRUE(listing.Lines().empty());
     EXPECT_EQ(listing.Pending(), "");
     EXPECT_EQ(listing.LinesEnded(), 0u);
+    EXPECT_EQ(listing.DroppedNotice(), "");
     EXPECT_EQ(listing.Text(), "");
     print("\nB\r");
     EXPECT_EQ(listing.Text(), "\nB\n") << "a CR dropped by Clear does not swallow the next LF";

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include "machine/temp_dir.h"
 #include "printer/printer_file.h"
@@ -75,4 +76,16 @@ TEST(SaveTextFile, WritesOrReplacesWholeAndLeavesNothingBehindOnFailure) {
     int entries = 0;
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.Path)) ++entries;
     EXPECT_EQ(entries, 2) << "listing.txt and taken only: no half-written file";
+}
+
+TEST(SaveTextFile, ANameWithoutExtensionGetsTxt) {
+    tTempDir dir;
+    const auto taken = dir / "taken";
+    std::filesystem::create_directory(taken);
+    const std::pair<std::filesystem::path, std::filesystem::path> cases[] = {
+        {"/home/u/listing", "/home/u/listing.txt"}, {"/home/u/listing.txt", "/home/u/listing.txt"},
+        {"/home/u/run.LST", "/home/u/run.LST"},     {"/home/u/v1.2/out", "/home/u/v1.2/out.txt"},
+        {taken, taken},                             {"", ""},
+    };
+    for (const auto& [chosen, saved] : cases) EXPECT_EQ(TextFileName(chosen), saved) << chosen;
 }

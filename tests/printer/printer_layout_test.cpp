@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 
 #include "printer/printer_layout.h"
 
@@ -27,4 +28,24 @@ TEST(PrinterLayout, PrintSizeFitsTheLineAndStaysReadable) {
     const double wide = PrintFontPoints(523, WideColumns);
     EXPECT_LE(wide * 0.6 * WideColumns, 523.0001);
     EXPECT_GT(wide, 6);
+}
+
+TEST(PrinterLayout, FittedSizeKeepsTheWidestLineInsideDespiteRoundedAdvances) {
+    // A device that rounds each glyph's advance up to whole pixels at 96 dpi: a
+    // size found by proportion alone ends a few glyphs past the edge.
+    const auto measure = [](int columns) {
+        return [columns](double points) { return columns * std::ceil(points * 0.6 * 96 / 72); };
+    };
+    for (const int columns : {NarrowColumns, WideColumns}) {
+        for (const double available : {794.0 - 96, 1123.0 - 96}) { // A4 portrait and landscape, less margins
+            const double start = PrintFontPoints(available * 72 / 96, columns);
+            if (columns == WideColumns) {
+                EXPECT_GT(measure(columns)(start), available) << "the fault this guards against, in " << available;
+            }
+            const double fitted = FitFontPoints(start, available, measure(columns));
+            EXPECT_LE(measure(columns)(fitted), available) << columns << " columns in " << available;
+            EXPECT_GT(fitted, start * 0.8) << "not shrunk further than needed";
+        }
+    }
+    EXPECT_DOUBLE_EQ(FitFontPoints(10, 500, [](double points) { return points * 40; }), 10) << "fits as it is";
 }

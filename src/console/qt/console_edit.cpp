@@ -15,6 +15,7 @@
 
 #include "console/dropped_file.h"
 #include "console/paste_text.h"
+#include "console/qt/console_widgets.h"
 #include "console/qt/frm_console.h"
 #include "console/qt/qt_host.h"
 #include "console/screen_geometry.h"
@@ -53,6 +54,20 @@ void TfrmConsole::CreateEditItems(QMenu* file, QAction* fileItemsEnd, QMenu* opt
     mnuRealSpeed->setCheckable(true);
     mnuRealSpeed->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_1));
     connect(mnuRealSpeed, &QAction::triggered, this, [this] { mnuRealSpeedClick(); });
+
+    // Not F11: the debugger's keys (F4, F5, F9, F10, F11) stay the debugger's.
+    mnuFullScreen = options->addAction(QStringLiteral("&Full Screen"));
+    mnuFullScreen->setCheckable(true);
+    mnuFullScreen->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F));
+    connect(mnuFullScreen, &QAction::triggered, this, [this] { mnuFullScreenClick(); });
+
+    StatusMessageTimer = new QTimer(this);
+    StatusMessageTimer->setSingleShot(true);
+    StatusMessageTimer->setInterval(StatusMessageMs);
+    connect(StatusMessageTimer, &QTimer::timeout, this, [this] {
+        // A paste in progress keeps its progress in view.
+        if (!Pasting()) ShowStatusMessage({});
+    });
 
     setAcceptDrops(true);
 }
@@ -117,7 +132,7 @@ bool TfrmConsole::PasteTakesKey(const QKeyEvent& event, bool press) {
 // ------------------------------------------------------------------ screen
 
 void TfrmConsole::mnuCopyScreenClick() {
-    QGuiApplication::clipboard()->setText(FromUtf8(ScreenText(MachineState.Memory)));
+    QGuiApplication::clipboard()->setText(FromUtf8(CopiedScreenText(MachineState.Memory)));
     ShowStatusMessage(QStringLiteral("Screen text copied"));
 }
 
@@ -206,9 +221,28 @@ void TfrmConsole::mnuRealSpeedClick() {
 
 void TfrmConsole::ShowStatusMessage(const QString& text) {
     TapeShown = false;
+    if (!text.isEmpty()) StatusMessageTimer->start(); // each message has its few seconds
     if (StatusMessage == text) return;
     StatusMessage = text;
+    staBar->setToolTip(text);
     RepaintStatusBar();
+}
+
+// ------------------------------------------------------------------ full screen
+
+void TfrmConsole::mnuFullScreenClick() {
+    if (windowState() & Qt::WindowFullScreen) {
+        setWindowState(StateBeforeFullScreen & ~Qt::WindowFullScreen);
+    } else {
+        StateBeforeFullScreen = windowState();
+        setWindowState(windowState() | Qt::WindowFullScreen);
+    }
+    mnuFullScreen->setChecked(windowState() & Qt::WindowFullScreen);
+}
+
+void TfrmConsole::WindowStateChanged() {
+    if (mnuFullScreen) mnuFullScreen->setChecked(windowState() & Qt::WindowFullScreen);
+    FormResize();
 }
 
 } // namespace kelvane

@@ -92,10 +92,8 @@ TfrmConsole::TfrmConsole(tQtHost& host, tConsoleOptions options, QWidget* parent
     const int menuHeight = menuBar()->sizeHint().height();
     Screen->setGeometry(0, menuHeight, ClientWidthFor(geometry.CellWidth), ClientHeightFor(geometry));
     resize(Screen->width(), Screen->height() + menuHeight);
-    // Let the window manager offer only the sizes the grid snaps to (even cell
-    // widths, cell heights in steps of three); the resize handler snaps anyway.
-    setBaseSize(2 * ScreenBorder, geometry.TopMargin + geometry.BottomMargin + menuHeight);
-    setSizeIncrement(2 * 64, 3 * 16);
+    // No size increments for the window manager: with them it cannot maximise the
+    // window to fill the screen. The resize handler snaps a normal window instead.
     if (const QScreen* display = screen()) move(display->availableGeometry().center() - rect().center());
 
     Init = InitMachine(machine, Options.RomFiles);
@@ -211,7 +209,7 @@ void TfrmConsole::CreateControls() {
 void TfrmConsole::CreateMenus() {
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
     mnuLoad = file->addAction(QStringLiteral("&Run cmd file..."));
-    mnuReset = file->addAction(QStringLiteral("&Reset"));
+    mnuReset = file->addAction(QStringLiteral("R&eset")); // R belongs to "&Run cmd file..."
     QAction* fileItemsEnd = file->addSeparator();
     mnuQuit = file->addAction(QStringLiteral("&Quit"));
     // The load runs the machine from inside the command: start it once the menu
@@ -264,12 +262,27 @@ bool TfrmConsole::ScreenHasRoom() const {
     return display && display->availableGeometry().width() >= frameGeometry().width();
 }
 
+// Maximised or full screen, or given the whole screen by the window manager
+// (which reports the new size before the new state): the size stays as it is.
+bool TfrmConsole::FillsScreen() const {
+    if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) return true;
+    const QScreen* display = screen();
+    if (!display || !isVisible()) return false;
+    const QRect available = display->availableGeometry();
+    return frameGeometry().width() >= available.width() && frameGeometry().height() >= available.height();
+}
+
 void TfrmConsole::FormResize() {
     if (Resizing) return;
     Resizing = true;
     tVideoGeometry& geometry = MachineState.Memory.Geometry;
-    const bool snap = ScreenHasRoom() && !Options.SaverMode;
-    const tClientSize wanted = FitScreenGeometry(geometry, Screen->width(), Screen->height(), snap);
+    tClientSize wanted{Screen->width(), Screen->height()};
+    if (!Options.SaverMode && FillsScreen()) {
+        FitScaledScreenGeometry(geometry, Screen->width(), Screen->height());
+    } else {
+        const bool snap = ScreenHasRoom() && !Options.SaverMode;
+        wanted = FitScreenGeometry(geometry, Screen->width(), Screen->height(), snap);
+    }
     FitFont(ConsoleCanvas, geometry);
     if (wanted.Width != Screen->width() || wanted.Height != Screen->height())
         resize(width() + wanted.Width - Screen->width(), height() + wanted.Height - Screen->height());
@@ -341,6 +354,7 @@ void TfrmConsole::keyReleaseEvent(QKeyEvent* event) {
 void TfrmConsole::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && !isActiveWindow()) LoseKeys();
+    if (event->type() == QEvent::WindowStateChange) WindowStateChanged();
 }
 
 void TfrmConsole::LoseKeys() { KeyQueue.LoseKeys(); }
@@ -519,9 +533,18 @@ void TfrmConsole::DrawStatusPanels(QPainter& painter) {
         left += width;
     }
     if (!StatusMessage.isEmpty()) {
+        // A message too long for the room beside the panels lies over them while
+        // it lasts: whole, numbers included. The tooltip holds it too.
+        int messageLeft = left + 4;
+        const int room = staBar->width() - messageLeft - 2;
+        if (painter.fontMetrics().horizontalAdvance(StatusMessage) > room) {
+            messageLeft = 2;
+            painter.fillRect(QRect(0, 0, staBar->width(), height), palette().color(QPalette::Window));
+        }
+        const int width = staBar->width() - messageLeft - 2;
         painter.setPen(Qt::black);
-        painter.drawText(QRect(left + 4, 0, staBar->width() - left - 6, height), Qt::AlignLeft | Qt::AlignVCenter,
-                         painter.fontMetrics().elidedText(StatusMessage, Qt::ElideMiddle, staBar->width() - left - 6));
+        painter.drawText(QRect(messageLeft, 0, width, height), Qt::AlignLeft | Qt::AlignVCenter,
+                         painter.fontMetrics().elidedText(StatusMessage, Qt::ElideRight, width));
     }
 }
 

@@ -98,6 +98,9 @@ public:
     void mnuRealSpeedClick();
     // The text shown in the status bar beside the panels.
     const QString& StatusText() const { return StatusMessage; }
+    // Full screen on or off (Options menu, Ctrl+Shift+F); off returns to the
+    // state before, maximised or normal at its size.
+    void mnuFullScreenClick();
 
     // The controls, named as the window's design names them.
     QWidget* pnlControl = nullptr;
@@ -123,6 +126,9 @@ public:
     QAction* mnuPaste = nullptr;
     QAction* mnuCopyScreen = nullptr;
     QAction* mnuRealSpeed = nullptr;
+    QAction* mnuFullScreen = nullptr;
+    // How long a status message stays before it goes.
+    static constexpr int StatusMessageMs = 6000;
 
     // The status panels' spans as last drawn.
     std::array<tPanelSpan, 4> PanelSpans{};
@@ -145,6 +151,8 @@ private:
     void cmdDebugClick();
     void mnuDebuggerClick();
     bool ScreenHasRoom() const;
+    bool FillsScreen() const;
+    void WindowStateChanged();
     int64_t MachineCycles();
     void DeliverKeys();
     void LoseKeys();
@@ -184,6 +192,8 @@ private:
     bool TapeShown = false;
     int SpeedBeforeRealSpeed = 100;
     QString StatusMessage;
+    QTimer* StatusMessageTimer = nullptr;
+    Qt::WindowStates StateBeforeFullScreen = Qt::WindowNoState;
 };
 
 } // namespace kelvane

@@ -1,5 +1,6 @@
 #include "console/qt/qt_host.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QFileDialog>
@@ -91,11 +92,28 @@ QString tQtHost::SelectedFilter(const std::string& filter, int index) {
     return index >= 1 && index <= entries.size() ? entries[index - 1] : QString();
 }
 
+QWidget* tQtHost::SetDialogOwner(QWidget* owner) {
+    QWidget* before = Owner;
+    Owner = owner;
+    return before;
+}
+
+QWidget* tQtHost::DialogOwner() const {
+    if (Owner) return Owner;
+    QWidget* active = QApplication::activeWindow();
+    if (active && active->windowType() != Qt::Dialog) return active;
+    return DialogParent;
+}
+
 std::optional<std::string> tQtHost::ChooseFile(tFileDialog dialog, const tFileDialogRequest& request) {
     QString selected = SelectedFilter(request.Filter, request.FilterIndex);
-    const QString name = dialog(DialogParent, QString::fromStdString(request.Title),
+    // Owned by the window that asked, which the window manager keeps the dialog
+    // over and gives the focus back to; not always the console.
+    const QPointer<QWidget> owner = DialogOwner();
+    const QString name = dialog(owner, QString::fromStdString(request.Title),
                                 QString::fromStdString(request.FileName), QtFilter(request.Filter), &selected,
                                 DialogOptions);
+    if (owner) owner->activateWindow();
     RestartPace();
     if (name.isEmpty()) return std::nullopt;
     return name.toStdString();
@@ -110,7 +128,7 @@ std::optional<std::string> tQtHost::ChooseSaveFile(const tFileDialogRequest& req
 }
 
 void tQtHost::ReportError(std::string_view text) {
-    QMessageBox::critical(DialogParent, QStringLiteral("Kelvane"),
+    QMessageBox::critical(DialogOwner(), QStringLiteral("Kelvane"),
                           QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
     RestartPace();
 }

@@ -19,8 +19,14 @@ public:
 
     // The run flags whose cycle count and DelayCount the hand-overs pace by.
     void Attach(tRunControl& control);
-    // The window that file dialogs belong to.
+    // The window that file dialogs belong to when no other window is active.
     void SetDialogParent(QWidget* parent) { DialogParent = parent; }
+    // The window that opens the next dialogs (the debugger for its Load); returns
+    // the one set before, to be put back.
+    QWidget* SetDialogOwner(QWidget* owner);
+    // The window a dialog opens over and gives the focus back to: the one set by
+    // SetDialogOwner, else the active window, else the dialog parent.
+    QWidget* DialogOwner() const;
 
     void HandOver() override;
     void WaitForEvent() override;
@@ -59,6 +65,7 @@ private:
 
     tRunControl* Control = nullptr;
     QPointer<QWidget> DialogParent;
+    QPointer<QWidget> Owner;
     tPacer Pacer;
     std::chrono::steady_clock::time_point Epoch;
     int32_t LastCycleCount = 0;

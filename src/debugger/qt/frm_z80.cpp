@@ -1,6 +1,7 @@
 #include "debugger/qt/frm_z80.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QLabel>
@@ -11,6 +12,7 @@
 #include <QStyle>
 #include <QValidator>
 
+#include "console/qt/place_beside.h"
 #include "debugger/qt/listing_grid.h"
 #include "debugger/qt/memory_dialogs.h"
 #include "debugger/qt/memory_grids.h"
@@ -137,13 +139,17 @@ TfrmZ80::TfrmZ80(tMachine& machine, QWidget* parent)
     QFont uiFont = QApplication::font();
     uiFont.setPointSize(8);
     setFont(uiFont);
-    setFixedSize(NarrowWidth, ClientHeight);
+    // The sizes laid out are the least; taller, the listing and grids show more rows.
+    setMinimumSize(NarrowWidth, ClientHeight);
+    setMaximumWidth(NarrowWidth);
+    resize(NarrowWidth, ClientHeight);
 
     CreateToolbar();
 
     grdZ80 = new tListingGrid(Core, this);
     grdZ80->setGeometry(2, 40, 279, 360);
     grdZ80->OnMemoryChanged = [this] { MemoryChanged(); };
+    grdZ80->OnPressing = [this] { ListingPressed(); };
 
     popHEX = new QMenu(this);
     mnuSaveBlock = popHEX->addAction(QStringLiteral("Save block to disk..."));
@@ -151,7 +157,7 @@ TfrmZ80::TfrmZ80(tMachine& machine, QWidget* parent)
     ToggleMode = popHEX->addAction(QStringLiteral("Edit mode"));
     ToggleMode->setCheckable(true);
     connect(ToggleMode, &QAction::triggered, this, [this](bool on) { SetEditMode(on); });
-    grdZ80->Popup = popHEX;
+    CreateListingPopup();
 
     CreateFlags();
     CreateRegisters();
@@ -186,6 +192,11 @@ void TfrmZ80::CreateToolbar() {
             button->setText(QStringLiteral("HEX"));
             button->setCheckable(true);
             connect(button, &QToolButton::toggled, this, [this](bool down) { SetHexView(down); });
+        } else if (info.Command == tCommand::Edit) {
+            // Stays down while edit mode is on.
+            button->setIcon(Glyph(info.Command, style()));
+            button->setCheckable(true);
+            connect(button, &QToolButton::clicked, this, [this] { RunCommand(tCommand::Edit); });
         } else {
             button->setIcon(Glyph(info.Command, style()));
             button->setAutoRaise(true);
@@ -335,6 +346,7 @@ void TfrmZ80::RunCommand(tCommand command) {
 
 void TfrmZ80::SetEditMode(bool on) {
     ToggleMode->setChecked(on);
+    Button(tCommand::Edit)->setChecked(on);
     Core.SetEditMode(on);
     Tools->EditModeChanged(on);
     MemoryArea->Changed();
@@ -342,14 +354,35 @@ void TfrmZ80::SetEditMode(bool on) {
 }
 
 void TfrmZ80::SetHexView(bool wide) {
-    setFixedSize(wide ? WideWidth : NarrowWidth, ClientHeight);
+    SetWidth(wide ? WideWidth : NarrowWidth);
     Tools->GridsShown = wide;
     MemoryArea->setVisible(wide);
     if (wide) MemoryArea->Changed();
+    // Widened past the screen's edge: beside the console on the side with room.
+    if (wide && isVisible() && screen() && frameGeometry().right() > screen()->availableGeometry().right())
+        PlaceBesideWindow(*this, Anchor);
+}
+
+void TfrmZ80::SetWidth(int width) {
+    setMinimumWidth(width);
+    setMaximumWidth(width);
+    resize(width, height());
+}
+
+void TfrmZ80::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (!grdZ80 || !MemoryArea) return;
+    const int viewHeight = height() - 42;
+    grdZ80->setGeometry(2, 40, 279, viewHeight);
+    MemoryArea->setGeometry(382, 40, 522, viewHeight);
 }
 
 void TfrmZ80::SwitchOn() {
     Core.SwitchOn();
+    if (!Placed) {
+        Placed = true;
+        PlaceBesideWindow(*this, Anchor);
+    }
     show();
     raise();
     activateWindow();
@@ -363,8 +396,59 @@ bool TfrmZ80::SwitchOff() {
 
 bool TfrmZ80::event(QEvent* event) {
     if (event->type() == QEvent::WindowActivate && Core.Machine.Control.DebuggerActive && !BackFromDialog())
-        Core.Activated();
+        WindowActivated();
     return QWidget::event(event);
+}
+
+// A click on the inactive window reaches the listing just before or just after
+// the activation. Either way the row clicked is the row the user saw there: an
+// activation right after the press keeps the listing, and a press right after
+// the activation puts back the rows the activation scrolled away.
+void TfrmZ80::WindowActivated() {
+    tListing& listing = Core.Listing;
+    if (SinceListingPress.isValid() && SinceListingPress.elapsed() < ClickActivationMs) {
+        SinceListingPress.invalidate();
+        Core.Activated(true);
+        return;
+    }
+    TopAddressBeforeActivation = listing.RowAddress(listing.TopRow);
+    Core.Activated();
+    SinceActivation.start();
+}
+
+void TfrmZ80::ListingPressed() {
+    SinceListingPress.start();
+    if (!SinceActivation.isValid() || SinceActivation.elapsed() >= ClickActivationMs) return;
+    SinceActivation.invalidate();
+    SinceListingPress.invalidate();
+    if (!TopAddressBeforeActivation) return;
+    // The activation may have decoded the listing afresh around PC: back to the
+    // rows the user saw, the same address at the top.
+    tListing& listing = Core.Listing;
+    listing.GotoAddress(*TopAddressBeforeActivation);
+    listing.TopRow = std::max(1, listing.FindRow(*TopAddressBeforeActivation));
+    grdZ80->Changed();
+}
+
+void TfrmZ80::CreateListingPopup() {
+    popListing = new QMenu(this);
+    const auto entry = [this](const char* text, tCommand command) {
+        QAction* action = popListing->addAction(QString::fromLatin1(text));
+        // Run commands process events while they run: after the menu has closed.
+        connect(action, &QAction::triggered, this, [this, command] { RunCommand(command); }, Qt::QueuedConnection);
+        return action;
+    };
+    mnuListingSetNext = entry("Set next instruction", tCommand::SetNext);
+    mnuListingBreakpoint = entry("Toggle breakpoint", tCommand::ToggleBreakpoint);
+    mnuListingRunToCursor = entry("Run to cursor", tCommand::RunToCursor);
+    popListing->addSeparator();
+    popListing->addAction(ToggleMode);
+    connect(popListing, &QMenu::aboutToShow, this, [this] {
+        mnuListingSetNext->setEnabled(Core.Buttons.Has(tCommand::SetNext));
+        mnuListingBreakpoint->setEnabled(Core.Buttons.Has(tCommand::ToggleBreakpoint));
+        mnuListingRunToCursor->setEnabled(Core.Buttons.Has(tCommand::RunToCursor));
+    });
+    grdZ80->Popup = popListing;
 }
 
 void TfrmZ80::closeEvent(QCloseEvent* event) {

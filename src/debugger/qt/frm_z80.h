@@ -1,8 +1,10 @@
 #pragma once
 // The debugger window "Z80": toolbar, listing, flag panels and register boxes.
 // It forwards the user's actions to tDebugger and shows what it holds.
+#include <QElapsedTimer>
 #include <QFrame>
 #include <QLineEdit>
+#include <QPointer>
 #include <QToolButton>
 #include <QWidget>
 #include <array>
@@ -70,6 +72,8 @@ public:
     bool SwitchOff();
     // The window manager asked to close the window: works as the switch.
     std::function<void()> OnCloseRequested;
+    // The window it opens beside the first time (the console).
+    void OpenBeside(QWidget* anchor) { Anchor = anchor; }
 
     // Runs a toolbar command as its button does.
     void RunCommand(tCommand command);
@@ -92,14 +96,24 @@ public:
     tMemoryView* MemoryArea = nullptr; // the hex and ASCII grids with their scroll bar
     std::array<QLineEdit*, RegisterBoxCount> RegisterBoxes{};
     std::array<tFlagPanelWidget*, FlagPanelCount> FlagPanelWidgets{};
-    QMenu* popHEX = nullptr;
-    QAction* ToggleMode = nullptr; // "Edit mode"
+    QMenu* popHEX = nullptr;     // the memory grids' popup menu
+    QAction* ToggleMode = nullptr; // "Edit mode", in both popup menus
     QAction* mnuSaveBlock = nullptr;
     QAction* mnuSetPC = nullptr;
+    // The listing's popup menu: commands on the row clicked.
+    QMenu* popListing = nullptr;
+    QAction* mnuListingSetNext = nullptr;
+    QAction* mnuListingBreakpoint = nullptr;
+    QAction* mnuListingRunToCursor = nullptr;
+
+    // An activation and a click into the listing that come this close together
+    // are one click on the inactive window.
+    static constexpr int ClickActivationMs = 300;
 
 protected:
     bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -111,6 +125,10 @@ private:
     void CreateMemoryTools();
     void UpdateCounter();
     void MemoryPopup(QPoint global, uint16_t address);
+    void CreateListingPopup();
+    void WindowActivated();
+    void ListingPressed();
+    void SetWidth(int width);
     // The window became active again because one of its dialogs closed (a
     // search, a load, a message): the views keep what the command showed.
     bool BackFromDialog() const { return PreviousFocusType == Qt::Dialog; }
@@ -124,6 +142,12 @@ private:
     Qt::WindowType CurrentFocusType = Qt::Widget;
     std::array<QToolButton*, CommandCount> Buttons{};
     std::array<QShortcut*, CommandCount> Shortcuts{};
+    QPointer<QWidget> Anchor;
+    bool Placed = false;
+    // The click that activates the window: the listing as the user saw it.
+    QElapsedTimer SinceListingPress;
+    QElapsedTimer SinceActivation;
+    std::optional<uint16_t> TopAddressBeforeActivation;
 };
 
 } // namespace kelvane

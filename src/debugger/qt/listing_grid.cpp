@@ -139,15 +139,21 @@ void tListingGrid::MoveSelection(int row) {
 }
 
 void tListingGrid::mousePressEvent(QMouseEvent* event) {
+    if (OnPressing) OnPressing();
     setFocus(Qt::MouseFocusReason);
-    if (event->button() != Qt::LeftButton) return;
-    const int row = RowAt(static_cast<int>(event->position().y()));
-    if (row < 1) return;
+    // The right button selects the row too: the popup's commands act on it.
+    if (event->button() != Qt::LeftButton && event->button() != Qt::RightButton) return;
+    SelectClickedRow(static_cast<int>(event->position().y()));
+    if (Debugger.Editor.EditMode()) CellEditor->setFocus(Qt::MouseFocusReason);
+}
+
+void tListingGrid::SelectClickedRow(int y) {
+    const int row = RowAt(y);
+    if (row < 1 || Debugger.Listing.AddrLines.empty()) return;
     if (Debugger.Editor.EditMode() && row != Debugger.Listing.SelectedRow) {
         if (const auto back = Debugger.Editor.Leave()) ResetEditor(back);
     }
     MoveSelection(row);
-    if (Debugger.Editor.EditMode()) CellEditor->setFocus(Qt::MouseFocusReason);
 }
 
 void tListingGrid::wheelEvent(QWheelEvent* event) {
@@ -214,6 +220,7 @@ void tListingGrid::ListingFocus(bool gained) {
 }
 
 void tListingGrid::contextMenuEvent(QContextMenuEvent* event) {
+    if (event->reason() == QContextMenuEvent::Mouse) SelectClickedRow(event->pos().y());
     if (Popup) Popup->popup(event->globalPos());
 }
 

@@ -32,6 +32,7 @@ public:
     void ResetEditor(std::optional<uint16_t> address);
     QMenu* Popup = nullptr;
     std::function<void()> OnMemoryChanged; // bytes were written by an edit
+    std::function<void()> OnPressing;      // a mouse button went down, before the row is taken
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -47,6 +48,7 @@ protected:
 private:
     void DrawCell(QPainter& painter, int column, int row, const QRect& rect);
     void MoveSelection(int row);
+    void SelectClickedRow(int y);
     void PlaceEditor();
     void BeginEdit();
     void EditorTextEdited(const QString& text);

@@ -10,6 +10,7 @@
 #include <array>
 
 #include "common/strings.h"
+#include "console/qt/qt_host.h"
 #include "debugger/qt/upper_case_validator.h"
 
 namespace kelvane {
@@ -145,7 +146,14 @@ void TfrmSearch::showEvent(QShowEvent* event) {
     ShowBoxes();
 }
 
-TfrmAdresse::TfrmAdresse(QWidget* parent) : QDialog(parent) {
+// Room the window manager's caption bar takes besides the caption: its icon, up
+// to three buttons and the margins.
+constexpr int CaptionBarExtra = 130;
+
+// A dialog border with a close button only: the minimise and maximise buttons a
+// window manager adds otherwise leave no room for the caption on this narrow dialog.
+TfrmAdresse::TfrmAdresse(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("frmAdresse"));
     setWindowTitle(QStringLiteral("ADDRESS"));
     setFont(DialogFont());
@@ -175,7 +183,12 @@ void TfrmAdresse::showEvent(QShowEvent* event) {
     // The desktop's font may need more room than the dialog's 147 pixels for a
     // caption: the dialog then grows to the left of the box.
     const int needed = lblAdresse->fontMetrics().horizontalAdvance(lblAdresse->text()) + 4;
-    const int grow = std::max(0, needed - 95);
+    // The caption bar needs room for "ADDRESS" beside the window manager's icon
+    // and buttons, or it is cut to "AD... SS".
+    QFont captionFont = font();
+    captionFont.setBold(true);
+    const int captionNeeded = QFontMetrics(captionFont).horizontalAdvance(windowTitle()) + CaptionBarExtra;
+    const int grow = std::max({0, needed - 95, captionNeeded - 147});
     setFixedSize(147 + grow, 67);
     lblAdresse->setGeometry(0, 12, 95 + grow, 16);
     txtAdresse->move(100 + grow, 8);
@@ -198,18 +211,30 @@ std::optional<uint16_t> tQtMemoryDialogs::AskLoadAddress(std::string_view captio
     return static_cast<uint16_t>(HexToInt(frmAdresse->txtAdresse->text().toStdString()) & 0xFFFF);
 }
 
+// The host's file dialogs belong to the debugger window while it asks.
+template <class tAsk>
+std::optional<std::string> tQtMemoryDialogs::AskOverWindow(tAsk ask) {
+    auto* qtHost = dynamic_cast<tQtHost*>(&Host);
+    QWidget* before = qtHost ? qtHost->SetDialogOwner(Window) : nullptr;
+    std::optional<std::string> answer = ask();
+    if (qtHost) qtHost->SetDialogOwner(before);
+    return answer;
+}
+
 std::optional<std::string> tQtMemoryDialogs::ChooseLoadFile(const tFileDialogRequest& request) {
-    return Host.ChooseOpenFile(request);
+    return AskOverWindow([&] { return Host.ChooseOpenFile(request); });
 }
 
 std::optional<std::string> tQtMemoryDialogs::ChooseSaveFile(const tFileDialogRequest& request) {
-    return Host.ChooseSaveFile(request);
+    return AskOverWindow([&] { return Host.ChooseSaveFile(request); });
 }
 
 void tQtMemoryDialogs::Message(tMessageKind kind, std::string_view caption, std::string_view text) {
     static constexpr QMessageBox::Icon Icons[] = {QMessageBox::Information, QMessageBox::Question,
                                                    QMessageBox::Critical};
-    QMessageBox box(Icons[static_cast<int>(kind)], FromView(caption), FromView(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).trimmed(),
+    // An empty caption stays empty: Qt would put the program's name there.
+    const QString title = caption.empty() ? QStringLiteral(" ") : FromView(caption);
+    QMessageBox box(Icons[static_cast<int>(kind)], title, FromView(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).trimmed(),
                     QMessageBox::Ok, Window);
     box.exec();
 }

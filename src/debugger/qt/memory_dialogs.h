@@ -67,6 +67,9 @@ public:
     void Busy(bool on) override;
 
 private:
+    template <class tAsk>
+    std::optional<std::string> AskOverWindow(tAsk ask);
+
     tHost& Host;
     QWidget* Window;
 };

@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "common/strings.h"
+#include "debugger/listing_style.h"
 
 namespace kelvane {
 namespace {
@@ -78,7 +79,8 @@ void tMemoryGridWidget::resizeEvent(QResizeEvent*) {
 
 void tMemoryGridWidget::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    const QColor background = Tools.Grid.EditMode ? QColor(Qt::white) : palette().color(QPalette::Base);
+    const QColor background =
+        Tools.Grid.EditMode ? QColor::fromRgb(0xFF000000u | EditBackground) : palette().color(QPalette::Base);
     painter.fillRect(rect(), background);
     const QColor lines = palette().color(QPalette::Mid);
 
@@ -290,6 +292,15 @@ tMemoryView::tMemoryView(tMemoryTools& tools, QWidget* parent) : QWidget(parent)
             if (OnEditKeyReleased) OnEditKeyReleased();
         };
     }
+}
+
+// Taller, both grids show more rows; the widths stay.
+void tMemoryView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    grdHEX->resize(grdHEX->width(), height());
+    grdASCII->resize(grdASCII->width(), height());
+    scrASCII->resize(scrASCII->width(), height() - 3);
+    SyncScrollBar();
 }
 
 void tMemoryView::SyncScrollBar() {

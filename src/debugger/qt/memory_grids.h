@@ -74,6 +74,9 @@ public:
     std::function<void(QPoint global, uint16_t address)> OnPopup;
     std::function<void()> OnEditKeyReleased;
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void SyncScrollBar();
 

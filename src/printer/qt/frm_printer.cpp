@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <algorithm>
 
+#include "console/qt/place_beside.h"
 #include "console/qt/qt_canvas.h"
 #include "console/qt/qt_host.h"
 #include "printer/text_file.h"
@@ -111,14 +112,22 @@ void TfrmPrinter::PrintByte(uint8_t value) {
     if (!RefreshTimer->isActive()) RefreshTimer->start();
 }
 
+void TfrmPrinter::PlaceOnce() {
+    if (Placed) return;
+    Placed = true;
+    PlaceBesideWindow(*this, Anchor);
+}
+
 void TfrmPrinter::ShowWithoutFocus() {
     if (isVisible()) return;
+    PlaceOnce();
     setAttribute(Qt::WA_ShowWithoutActivating, true);
     show();
     setAttribute(Qt::WA_ShowWithoutActivating, false);
 }
 
 void TfrmPrinter::ShowFromMenu() {
+    PlaceOnce();
     show();
     raise();
     activateWindow();
@@ -132,6 +141,8 @@ void TfrmPrinter::RefreshListing() {
     const bool atEnd = scroll->value() == scroll->maximum();
 
     if (ShowsPending) delete lstPrinter->takeItem(lstPrinter->count() - 1);
+    if (ShowsNotice) delete lstPrinter->takeItem(0);
+    ShowsNotice = false;
     if (ended < ShownEnded) { // emptied since
         lstPrinter->clear();
         ShownEnded = 0;
@@ -146,6 +157,12 @@ void TfrmPrinter::RefreshListing() {
     ShownEnded = ended;
     ShowsPending = !PrinterListing.Pending().empty();
     if (ShowsPending) lstPrinter->addItem(ListItem(PrinterListing.Pending()));
+    if (PrinterListing.LinesDropped() > 0) {
+        QListWidgetItem* notice = ListItem(PrinterListing.DroppedNotice());
+        notice->setForeground(Qt::darkRed);
+        lstPrinter->insertItem(0, notice);
+        ShowsNotice = true;
+    }
     if (atEnd) lstPrinter->scrollToBottom();
 }
 
@@ -167,27 +184,37 @@ void TfrmPrinter::cmdColonnesClick() {
     ApplyLayout(PrinterLayoutFor(ColumnsAfterClick(cmdColonnes->text().toStdString())));
 }
 
-// Line by line in a fixed-pitch font sized so that a full line fits the page.
+// Line by line in a fixed-pitch font sized so that the widest line fits the page.
+// Everything is measured in the printer's own pixels: glyph advances rounded at
+// another resolution would push the ends of long lines past the paper's edge.
 void TfrmPrinter::PrintListing(QPrinter& printer) {
     QPainter painter;
     if (!painter.begin(&printer)) {
         ReportError(QStringLiteral("Cannot print: the printer could not be opened."));
         return;
     }
+    const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
+    int widest = PrinterListing.Columns();
+    PrinterListing.ForEachLine([&widest](const std::string& line) { widest = std::max(widest, static_cast<int>(line.size())); });
+    const QString widestLine(widest, QLatin1Char('W'));
     QFont font = tQtCanvas::ConsoleFont();
-    const double pageWidth = printer.pageLayout().paintRect(QPageLayout::Point).width();
-    font.setPointSizeF(PrintFontPoints(pageWidth, PrinterListing.Columns()));
+    const double pageWidthPoints = printer.pageLayout().paintRect(QPageLayout::Point).width();
+    const double points = FitFontPoints(PrintFontPoints(pageWidthPoints, widest), page.width(), [&](double size) {
+        font.setPointSizeF(size);
+        return QFontMetricsF(font, &printer).horizontalAdvance(widestLine);
+    });
+    font.setPointSizeF(points);
     painter.setFont(font);
-    const QFontMetrics metrics = painter.fontMetrics();
-    const int pageHeight = printer.pageLayout().paintRectPixels(printer.resolution()).height();
-    const int linesPerPage = std::max(1, pageHeight / metrics.lineSpacing());
+    const QFontMetricsF metrics(font, &printer);
+    const double lineSpacing = metrics.lineSpacing();
+    const int linesPerPage = std::max(1, static_cast<int>(page.height() / lineSpacing));
     int row = 0;
     PrinterListing.ForEachLine([&](const std::string& line) {
         if (row == linesPerPage) {
             printer.newPage();
             row = 0;
         }
-        painter.drawText(0, row++ * metrics.lineSpacing() + metrics.ascent(), ToQString(line));
+        painter.drawText(QPointF(0, row++ * lineSpacing + metrics.ascent()), ToQString(line));
     });
     painter.end();
 }
@@ -200,7 +227,7 @@ bool TfrmPrinter::ChoosePrinter(QPrinter& printer) {
 
 void TfrmPrinter::cmdPrintClick() {
     RefreshListing();
-    QPrinter printer;
+    QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(QStringLiteral("printer-listing"));
     const bool chosen = ChoosePrinter(printer);
     Host.RestartPace(); // the machine stood still while the dialog was open
@@ -222,8 +249,9 @@ void TfrmPrinter::cmdSaveClick() {
     const std::optional<QString> name = ChooseSaveFile(LastSaveName.isEmpty() ? QStringLiteral("printer.txt") : LastSaveName);
     Host.RestartPace();
     if (!name) return;
-    LastSaveName = *name;
-    const std::string problem = SaveTextFile(name->toStdString(), PrinterListing.Text());
+    const std::filesystem::path file = TextFileName(name->toStdString());
+    LastSaveName = QString::fromStdString(file.string());
+    const std::string problem = SaveTextFile(file, PrinterListing.Text());
     if (!problem.empty()) ReportError(QString::fromStdString(problem));
     Host.RestartPace();
 }

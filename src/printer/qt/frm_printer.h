@@ -2,6 +2,7 @@
 // The virtual printer: a window that shows what the machine prints on the printer
 // port as a listing of 80 or 132 columns, empties it, prints it and saves it as
 // text. The line rules and the listing live in the core.
+#include <QPointer>
 #include <QWidget>
 #include <optional>
 
@@ -37,6 +38,8 @@ public:
 
     // The console's Options menu item: shows the window and gives it the keyboard.
     void ShowFromMenu();
+    // The window it opens beside the first time (the console), not over it.
+    void OpenBeside(QWidget* anchor) { Anchor = anchor; }
 
     // Event handlers with the window's meaning (also driven directly by tests).
     void FormShow();
@@ -62,6 +65,7 @@ private:
     void CreateControls();
     void ApplyLayout(const tPrinterLayout& layout);
     void ShowWithoutFocus();
+    void PlaceOnce();
 
     tQtHost& Host;
     tMemory& Memory;
@@ -69,8 +73,11 @@ private:
     QTimer* RefreshTimer = nullptr;
     uint64_t ShownEnded = 0;  // listing lines the list holds, counted as LinesEnded counts
     bool ShowsPending = false; // the list's last item is the open line
+    bool ShowsNotice = false;  // the list's first item says how many lines were dropped
     bool Printed = false;      // a byte has come this session
     QString LastSaveName;
+    QPointer<QWidget> Anchor;
+    bool Placed = false;
 };
 
 } // namespace kelvane

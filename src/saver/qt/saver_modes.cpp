@@ -10,6 +10,7 @@
 #include <iostream>
 #include <memory>
 
+#include "common/strings.h"
 #include "console/qt/console_widgets.h"
 #include "console/qt/qt_canvas.h"
 #include "console/qt/qt_host.h"
@@ -203,6 +204,7 @@ int RunFullScreenSaver(TfrmConsole& console) {
 }
 
 int RunPreview(int argc, char* argv[], std::string_view windowHandle) {
+    if (TrimBlanks(windowHandle).empty()) return Fail("the preview needs a window id: /P:ID or /P ID");
     const auto id = ParseWindowId(windowHandle);
     if (!id) return Fail("the preview needs a window: " + NotAWindowIdMessage(windowHandle));
     UseWindowlessQt();

@@ -148,6 +148,15 @@ TEST_F(ConsoleEdit, PastedListingArrivesWholeAndRuns) {
     EXPECT_FALSE(AnyKeyHeld());
 }
 
+TEST_F(ConsoleEdit, PastedCaretAndBracketAreTheExponentOperator) {
+    BootToReady();
+    Console.PasteFromText(QStringLiteral("PRINT 2^3;3[2\n"));
+    ASSERT_TRUE(RunUntil([&] { return !Console.Pasting(); }));
+    // The machine shows its up-arrow key as '['; 2^3 and 3^2, not 23 and 32.
+    EXPECT_TRUE(RunUntilScreenShows("PRINT 2[3;3[2\n 8  9\nREADY\n>")) << Screen();
+    EXPECT_EQ(Console.StatusText(), "Pasted 14 keys");
+}
+
 TEST_F(ConsoleEdit, EscapeOrTheMenuStopsAPasteAndOtherKeysWaitForIt) {
     BootToReady();
     Console.PasteFromText(QString(200, QLatin1Char('A')));
@@ -186,12 +195,12 @@ TEST_F(ConsoleEdit, CopyScreenTextPutsTheSixteenLinesOnTheClipboard) {
     memory.WriteByte(0x3C00 + 64 + 2, 0xBF);
     Console.mnuCopyScreen->trigger();
     const QString text = QGuiApplication::clipboard()->text();
-    EXPECT_EQ(text.toStdString(), ScreenText(memory));
+    EXPECT_EQ(text.toStdString(), CopiedScreenText(memory));
     const QStringList lines = text.split(QLatin1Char('\n'));
     ASSERT_EQ(lines.size(), 17); // each of the 16 lines ends with a line feed
-    EXPECT_EQ(lines[0], QStringLiteral("HELLO") + QString(59, QLatin1Char(' ')));
+    EXPECT_EQ(lines[0], QStringLiteral("HELLO")) << "no trailing blanks";
     EXPECT_EQ(lines[1].mid(2, 1), QString::fromUtf8("\xE2\x96\x88")) << "a full graphics cell";
-    EXPECT_EQ(lines[1].size(), 64);
+    EXPECT_EQ(lines[1].size(), 3);
 }
 
 TEST_F(ConsoleEdit, ScreenshotSavesTheScreenAreaAsPngOrNothing) {

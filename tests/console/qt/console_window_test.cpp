@@ -10,8 +10,11 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QProgressBar>
+#include <QScreen>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <vector>
@@ -168,6 +171,63 @@ TEST_F(ConsoleWindow, OpensAtTheStandardSize) {
     EXPECT_TRUE(canvas.TextWidth("W") > 10 || canvas.TextHeight("W") > 33);
 }
 
+// Maximised and full screen the window keeps the size it was given and the
+// machine's screen fills it in its own shape; each way back returns the size before.
+TEST_F(ConsoleWindow, MaximisedAndFullScreenScaleTheScreenAndRestoreTheSizeBefore) {
+    Console.show();
+    QCoreApplication::processEvents();
+    Resize(780, 700); // a size of the user's, snapped
+    const QSize before = Console.size();
+    const tVideoGeometry& g = Machine().Memory.Geometry;
+    const QRect available = Console.screen()->availableGeometry();
+    const QRect whole = Console.screen()->geometry();
+    const auto expectScaledScreen = [&](const char* state) {
+        SCOPED_TRACE(state);
+        // The machine's screen in the standard cell's shape, within the client area, centred.
+        EXPECT_EQ(g.CellHeight, (g.CellWidth * 33 + 5) / 10 / 3 * 3);
+        EXPECT_GE(g.ScreenLeft, 0);
+        EXPECT_GE(g.ScreenTop, 0);
+        EXPECT_LE(std::abs(Client().width() - ClientWidthFor(g.CellWidth) - 2 * g.ScreenLeft), 1);
+        EXPECT_LE(std::abs(Client().height() - ClientHeightFor(g) - 2 * g.ScreenTop), 1);
+        EXPECT_EQ(Console.staBar->width(), Client().width());
+    };
+
+    Console.showMaximized();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(Console.isMaximized()) << "the state is kept";
+    EXPECT_EQ(Console.frameGeometry().size(), available.size()) << "not shrunk to the grid";
+    expectScaledScreen("maximised");
+
+    Console.mnuFullScreen->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(Console.isFullScreen());
+    EXPECT_TRUE(Console.mnuFullScreen->isChecked());
+    EXPECT_EQ(Console.mnuFullScreen->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+F")));
+    EXPECT_EQ(Console.size(), whole.size());
+    expectScaledScreen("full screen");
+
+    Console.mnuFullScreen->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(Console.isFullScreen());
+    EXPECT_TRUE(Console.isMaximized()) << "back to maximised, as it was";
+    EXPECT_FALSE(Console.mnuFullScreen->isChecked());
+
+    Console.showNormal();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Console.size(), before) << "restored to the size before";
+    EXPECT_EQ(g.CellWidth, 12);
+    EXPECT_EQ(g.ScreenLeft, 0);
+
+    // From a normal window, full screen and back returns the size before as well.
+    Console.mnuFullScreen->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(Console.isFullScreen());
+    Console.mnuFullScreen->trigger();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Console.windowState(), Qt::WindowNoState);
+    EXPECT_EQ(Console.size(), before);
+}
+
 TEST_F(ConsoleWindow, MenusCarryTheirTextsAndStartStates) {
     const auto menus = Console.menuBar()->actions();
     ASSERT_EQ(menus.size(), 3);
@@ -179,7 +239,18 @@ TEST_F(ConsoleWindow, MenusCarryTheirTextsAndStartStates) {
     EXPECT_EQ(Console.mnuDebugger->text(), "Debugger");
     EXPECT_EQ(Console.mnuTrs80Key->text(), "Trs-80 Original Keyboard");
     EXPECT_EQ(Console.mnuWindowsKey->text(), "Host Keyboard Layout");
-    EXPECT_EQ(Console.mnuReset->text(), "&Reset");
+    EXPECT_EQ(Console.mnuReset->text(), "R&eset");
+    // Every item of a menu has a letter of its own: Alt+F, R runs "Run cmd file...".
+    for (QAction* menu : menus) {
+        QSet<QChar> letters;
+        for (const QAction* item : menu->menu()->actions()) {
+            const qsizetype at = item->text().indexOf(QLatin1Char('&'));
+            if (item->isSeparator() || at < 0) continue;
+            const QChar letter = item->text().at(at + 1).toLower();
+            EXPECT_FALSE(letters.contains(letter)) << item->text().toStdString() << " in " << menu->text().toStdString();
+            letters.insert(letter);
+        }
+    }
     EXPECT_EQ(Console.shpBoutonUp->toolTip(), "Power: restart the machine");
     EXPECT_FALSE(Console.shpBoutonUp->accessibleName().isEmpty());
     EXPECT_TRUE(Console.mnuWindowsKey->isChecked());

@@ -5,7 +5,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QListWidget>
+#include <QPageLayout>
 #include <QPrinter>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <filesystem>
@@ -34,8 +37,13 @@ protected:
         if (!PdfAnswer) return false;
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(*PdfAnswer);
+        printer.setPageSize(QPageSize(QPageSize::A4));
+        printer.setPageOrientation(Orientation);
         return true;
     }
+
+public:
+    QPageLayout::Orientation Orientation = QPageLayout::Portrait;
     std::optional<QString> ChooseSaveFile(const QString&) override { return SaveAnswer; }
     void ReportError(const QString& text) override { Errors << text; }
 };
@@ -135,10 +143,25 @@ TEST_F(PrinterWindow, ViewFollowsTheListingLimitAndClearBufferEmptiesIt) {
     for (int i = 6; i < 10003; ++i) Print("L" + std::to_string(i).append("\r"));
     Print("OPEN");
     Window.RefreshListing();
+    // The dropped lines are announced above the kept ones.
+    ASSERT_EQ(Window.lstPrinter->count(), 10002);
+    EXPECT_EQ(Window.lstPrinter->item(0)->text(),
+              "*** 3 earlier lines were dropped: the printer keeps the last 10000 lines ***");
+    EXPECT_EQ(Window.lstPrinter->item(1)->text(), "L3");
+    EXPECT_EQ(Window.lstPrinter->item(10000)->text(), "L10002");
+    EXPECT_EQ(Window.lstPrinter->item(10001)->text(), "OPEN");
+    Print("\rL10003\r");
+    Window.RefreshListing();
     ASSERT_EQ(Window.lstPrinter->count(), 10001);
-    EXPECT_EQ(Window.lstPrinter->item(0)->text(), "L3");
-    EXPECT_EQ(Window.lstPrinter->item(9999)->text(), "L10002");
-    EXPECT_EQ(Window.lstPrinter->item(10000)->text(), "OPEN");
+    EXPECT_EQ(Window.lstPrinter->item(0)->text(),
+              "*** 5 earlier lines were dropped: the printer keeps the last 10000 lines ***");
+    EXPECT_EQ(Window.lstPrinter->item(1)->text(), "L5");
+    EXPECT_EQ(Window.lstPrinter->item(10000)->text(), "L10003");
+    const QString saved = Dir.filePath("long.txt");
+    Window.SaveAnswer = saved;
+    Window.cmdSave->click();
+    const std::string start = "*** 5 earlier lines were dropped: the printer keeps the last 10000 lines ***\nL5\nL6\n";
+    EXPECT_EQ(FileText(saved).substr(0, start.size()), start) << "the saved file says so too";
 
     Window.cmdClear->click();
     EXPECT_EQ(Window.lstPrinter->count(), 0);
@@ -176,6 +199,46 @@ TEST_F(PrinterWindow, PrintGoesThroughTheChosenPrinterPdfIncluded) {
     const std::string bytes = FileText(pdf);
     ASSERT_GT(bytes.size(), 100u);
     EXPECT_EQ(bytes.substr(0, 5), "%PDF-");
+}
+
+// What poppler reads back from a printed PDF: every line whole, none cut at the
+// paper's edge, at both widths and in both orientations.
+TEST_F(PrinterWindow, PrintedLinesKeepTheirLastCharactersOnA4) {
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (pdftotext.isEmpty()) GTEST_SKIP() << "pdftotext (Debian package poppler-utils) is not installed";
+    const auto nonEmptyLines = [](const QString& text) {
+        QStringList lines;
+        for (const QString& line : text.split(QLatin1Char('\n')))
+            if (!line.trimmed().isEmpty()) lines << line.trimmed();
+        return lines;
+    };
+    const std::string symbols = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    for (const int columns : {NarrowColumns, WideColumns}) {
+        if (Window.Listing().Columns() != columns) Window.cmdColonnes->click();
+        for (const auto orientation : {QPageLayout::Portrait, QPageLayout::Landscape}) {
+            const std::string label = std::to_string(columns) + (orientation == QPageLayout::Portrait ? " portrait" : " landscape");
+            Window.cmdClear->click();
+            for (size_t k = 0; k < 3; ++k) {
+                std::string line;
+                for (int i = 0; i < columns; ++i) line += symbols[(k + static_cast<size_t>(i)) % symbols.size()];
+                Print(line + "\r");
+            }
+            Print("10 PRINT \"SHORT\"\r");
+            const QString pdf = Dir.filePath(QString::fromStdString("listing " + label + ".pdf"));
+            Window.PdfAnswer = pdf;
+            Window.Orientation = orientation;
+            Window.cmdPrint->click();
+            QProcess extract;
+            extract.start(pdftotext, {pdf, QStringLiteral("-")});
+            ASSERT_TRUE(extract.waitForFinished(30000)) << label;
+            ASSERT_EQ(extract.exitCode(), 0) << label << ": " << extract.readAllStandardError().toStdString();
+            const QStringList printed = nonEmptyLines(QString::fromLatin1(extract.readAllStandardOutput()));
+            const QStringList listing = nonEmptyLines(QString::fromStdString(Window.Listing().Text()));
+            ASSERT_EQ(listing.size(), 4) << label;
+            EXPECT_EQ(printed.join(QLatin1Char('\n')).toStdString(), listing.join(QLatin1Char('\n')).toStdString())
+                << label;
+        }
+    }
 }
 
 TEST(PrinterMenu, TheConsolesOptionsItemShowsThePrinterWindow) {
