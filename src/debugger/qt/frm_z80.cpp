@@ -261,7 +261,19 @@ void TfrmZ80::CreateRegisters() {
         if (previous) setTabOrder(previous, box);
         previous = box;
         RegisterBoxes[i] = box;
+        RegisterLabels[i] = label;
     }
+    lblInterrupts = new QLabel(this);
+    lblInterrupts->setObjectName(QStringLiteral("lblInterrupts"));
+    lblInterrupts->setGeometry(6, ClientHeight, NarrowWidth - 12, InterruptRowHeight);
+    lblInterrupts->setFont(FixedFont(9));
+    lblInterrupts->hide();
+}
+
+// The complete mode adds a row for the interrupt state under the panels.
+void TfrmZ80::FitHeight() {
+    const bool complete = Core.Machine.Cpu.Mode() == tCpuMode::Complete;
+    setFixedSize(WideView ? WideWidth : NarrowWidth, ClientHeight + (complete ? InterruptRowHeight : 0));
 }
 
 bool TfrmZ80::eventFilter(QObject* watched, QEvent* event) {
@@ -283,9 +295,19 @@ bool TfrmZ80::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TfrmZ80::ShowRegisters() {
+    const tCpuMode mode = Core.Machine.Cpu.Mode();
     for (size_t i = 0; i < RegisterBoxes.size(); ++i) {
         const QString text = QString::fromStdString(Core.Registers.Texts[i]);
         if (RegisterBoxes[i]->text() != text) RegisterBoxes[i]->setText(text);
+        const bool shown = RegisterBoxShown(static_cast<int>(i), mode);
+        RegisterBoxes[i]->setVisible(shown);
+        RegisterLabels[i]->setVisible(shown);
+    }
+    const bool complete = mode == tCpuMode::Complete;
+    if (complete) lblInterrupts->setText(QString::fromStdString(InterruptStateText(Core.Machine.Cpu)));
+    if (lblInterrupts->isHidden() == complete) {
+        lblInterrupts->setVisible(complete);
+        FitHeight();
     }
     const uint8_t f = Core.Machine.Cpu.F();
     for (tFlagPanelWidget* panel : FlagPanelWidgets)
@@ -342,7 +364,8 @@ void TfrmZ80::SetEditMode(bool on) {
 }
 
 void TfrmZ80::SetHexView(bool wide) {
-    setFixedSize(wide ? WideWidth : NarrowWidth, ClientHeight);
+    WideView = wide;
+    FitHeight();
     Tools->GridsShown = wide;
     MemoryArea->setVisible(wide);
     if (wide) MemoryArea->Changed();

@@ -15,6 +15,7 @@
 #include "debugger/toolbar.h"
 
 class QComboBox;
+class QLabel;
 class QMenu;
 class QAction;
 class QShortcut;
@@ -91,6 +92,11 @@ public:
     QWidget* pnlRegisters = nullptr;
     tMemoryView* MemoryArea = nullptr; // the hex and ASCII grids with their scroll bar
     std::array<QLineEdit*, RegisterBoxCount> RegisterBoxes{};
+    std::array<QLabel*, RegisterBoxCount> RegisterLabels{};
+    QLabel* lblInterrupts = nullptr; // the complete mode's IFF1, IFF2 and IM, under the panels
+    static constexpr int InterruptRowHeight = 20;
+    bool WideView = false;
+    void FitHeight();
     std::array<tFlagPanelWidget*, FlagPanelCount> FlagPanelWidgets{};
     QMenu* popHEX = nullptr;
     QAction* ToggleMode = nullptr; // "Edit mode"
