@@ -1,6 +1,8 @@
 // Emulated instructions per second of the processor: stepping through
 // StepInstruction alone, and through the execution loop Run as the console
-// runs programs (batches of 51 instructions between hand-overs).
+// runs programs (batches of 51 instructions between hand-overs). The Run
+// benchmarks also run in the complete processor mode (the ...Complete ones),
+// side by side with the as-specified mode, with no interrupt source.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -198,6 +200,49 @@ void BM_RunExerciser(benchmark::State& state) {
     RunBatches(state, *m);
 }
 BENCHMARK(BM_RunExerciser);
+
+// The same workloads in the complete mode.
+std::unique_ptr<tBenchMachine> CompleteMachine() {
+    auto m = std::make_unique<tBenchMachine>();
+    m->Cpu.SetMode(tCpuMode::Complete);
+    return m;
+}
+
+void BM_RunMixedComplete(benchmark::State& state) {
+    auto m = CompleteMachine();
+    StartMixed(*m);
+    RunBatches(state, *m);
+}
+BENCHMARK(BM_RunMixedComplete);
+
+void BM_RunBlockMoveComplete(benchmark::State& state) {
+    auto m = CompleteMachine();
+    StartBlockMove(*m);
+    RunBatches(state, *m);
+}
+BENCHMARK(BM_RunBlockMoveComplete);
+
+void BM_RunCrc32Complete(benchmark::State& state) {
+    auto m = CompleteMachine();
+    LoadWorkloads(m->Memory.Ram);
+    m->Cpu.SP = WorkloadStack;
+    m->Cpu.PC = Crc32Entry;
+    RunBatches(state, *m);
+    const auto& ram = m->Memory.Ram;
+    if (state.iterations() * BatchesPerRun * 51 > 400000 && Crc32Found(ram) != ExpectedCrc(ram)) {
+        std::fprintf(stderr, "CRC-32 workload computed %08X, expected %08X\n", Crc32Found(ram), ExpectedCrc(ram));
+        std::abort();
+    }
+}
+BENCHMARK(BM_RunCrc32Complete);
+
+void BM_RunExerciserComplete(benchmark::State& state) {
+    auto m = CompleteMachine();
+    LoadWorkloads(m->Memory.Ram);
+    m->Cpu.PC = ExerciserEntry;
+    RunBatches(state, *m);
+}
+BENCHMARK(BM_RunExerciserComplete);
 
 } // namespace
 } // namespace kelvane

@@ -41,6 +41,8 @@ const std::array<tRegisterBox, RegisterBoxCount> RegisterBoxes{{
     KELVANE_WORD_BOX("txtIY", "IY", IY, 24, 242),
     KELVANE_WORD_BOX("txtSP", "SP", SP, 24, 264),
     KELVANE_WORD_BOX("txtPC", "PC", PC, 24, 286),
+    tRegisterBox{"txtR", "R", 2, 60, 194, [](tZ80& cpu) -> uint16_t { return cpu.R(); },
+                 [](tZ80& cpu, uint16_t value) { cpu.SetR(static_cast<uint8_t>(value)); }},
 }};
 
 #undef KELVANE_BYTE_BOX
@@ -59,6 +61,12 @@ int RegisterBoxIndex(std::string_view name) {
     for (int i = 0; i < RegisterBoxCount; ++i)
         if (name == RegisterBoxes[static_cast<size_t>(i)].Name) return i;
     return -1;
+}
+
+bool RegisterBoxShown(int box, tCpuMode mode) { return box != RBox || mode == tCpuMode::Complete; }
+
+std::string InterruptStateText(const tZ80& cpu) {
+    return "IFF1 " + std::to_string(cpu.IFF) + "  IFF2 " + std::to_string(cpu.IFF2) + "  IM " + std::to_string(cpu.IM);
 }
 
 namespace {

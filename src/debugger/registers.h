@@ -23,10 +23,16 @@ struct tRegisterBox {
     void (*Write)(tZ80& cpu, uint16_t value);
 };
 
-inline constexpr int RegisterBoxCount = 21;
-// In keyboard tab order.
+inline constexpr int RegisterBoxCount = 22;
+// In keyboard tab order; the last, R, is shown in the complete processor mode only.
 extern const std::array<tRegisterBox, RegisterBoxCount> RegisterBoxes;
 int RegisterBoxIndex(std::string_view name); // -1 when unknown
+inline constexpr int RBox = RegisterBoxCount - 1;
+// Whether a box is shown for the processor's mode (R: complete mode only).
+bool RegisterBoxShown(int box, tCpuMode mode);
+
+// The complete mode's interrupt state line: "IFF1 1  IFF2 0  IM 1".
+std::string InterruptStateText(const tZ80& cpu);
 
 struct tFlagPanel {
     const char* Name;  // "pnlFlagSign", ...

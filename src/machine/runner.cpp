@@ -315,7 +315,10 @@ void tRunner::PrintRegisters() {
         << " SP=" << HexWord(cpu.SP) << " PC=" << HexWord(cpu.PC) << '\n'
         << "AF'=" << HexWord(cpu.AF2) << " BC'=" << HexWord(cpu.BC2) << " DE'=" << HexWord(cpu.DE2)
         << " HL'=" << HexWord(cpu.HL2) << " I=" << HexByte(cpu.I) << " IFF=" << int{cpu.IFF}
-        << " HALT=" << (cpu.Halted ? 1 : 0) << '\n'
+        << " HALT=" << (cpu.Halted ? 1 : 0);
+    if (cpu.Mode() == tCpuMode::Complete)
+        Out << " IFF2=" << int{cpu.IFF2} << " IM=" << int{cpu.IM} << " R=" << HexByte(cpu.R());
+    Out << '\n'
         << "S=" << flag(FlagS) << " Z=" << flag(FlagZ) << " H=" << flag(FlagH) << " P/V=" << flag(FlagPV)
         << " N=" << flag(FlagN) << " C=" << flag(FlagC) << '\n'
         << "Cycles=" << EmulatedCycles() << '\n';

@@ -276,6 +276,35 @@ struct tCompleteOps {
         z.WZ = z.HL;
     }
 
+    // Conditional relative jumps and returns: MEMPTR only when taken.
+    template <int CC> static void JrCC(Z& z) {
+        if (!z.Condition<CC>()) {
+            z.PC = static_cast<uint16_t>(z.PC + 2);
+            return;
+        }
+        z.ChargeMainExtra();
+        z.OpJr();
+        z.WZ = z.PC;
+    }
+    static void Djnz(Z& z) {
+        if (--z.B() == 0) {
+            z.PC = static_cast<uint16_t>(z.PC + 2);
+            return;
+        }
+        z.ChargeMainExtra();
+        z.OpJr();
+        z.WZ = z.PC;
+    }
+    template <int CC> static void RetCC(Z& z) {
+        if (!z.Condition<CC>()) {
+            ++z.PC;
+            return;
+        }
+        z.ChargeMainExtra();
+        z.OpRet();
+        z.WZ = z.PC;
+    }
+
     template <int CC> static void JpCC(Z& z) {
         const uint16_t target = z.NextWord();
         z.WZ = target;
@@ -619,14 +648,14 @@ void tCompleteOps::FillMain(Z& z) {
             t[0x05 + 8 * r] = Op<&DecR<r>>;
         }
         t[0xC7 + 8 * r] = Op<&WZIsPC<&tZ80::OpRst<8 * r>>>;
-        t[0xC0 + 8 * r] = Op<&WZIsPC<&tZ80::OpRetCC<r>>>;
+        t[0xC0 + 8 * r] = Op<&RetCC<r>>;
         t[0xC2 + 8 * r] = Op<&JpCC<r>>;
         t[0xC4 + 8 * r] = Op<&CallCC<r>>;
     });
     ForEachIndex<4>([&](auto i) {
         constexpr int p = i;
         t[0x09 + 16 * p] = Op<&AddHL<p>>;
-        t[0x20 + 8 * p] = Op<&WZIsPC<&tZ80::OpJrCC<p>>>;
+        t[0x20 + 8 * p] = Op<&JrCC<p>>;
     });
     t[0x34] = Op<&IncMemHL>;
     t[0x35] = Op<&DecMemHL>;
@@ -646,7 +675,7 @@ void tCompleteOps::FillMain(Z& z) {
     t[0x2F] = Op<&Cpl>;
     t[0x37] = Op<&Scf>;
     t[0x3F] = Op<&Ccf>;
-    t[0x10] = Op<&WZIsPC<&tZ80::OpDjnz>>;
+    t[0x10] = Op<&Djnz>;
     t[0x18] = Op<&WZIsPC<&tZ80::OpJr>>;
     t[0xC3] = Op<&WZIsPC<&tZ80::OpJp>>;
     t[0xC9] = Op<&WZIsPC<&tZ80::OpRet>>;

@@ -26,7 +26,7 @@ TEST(RegisterFilter, OnlyHexDigitsPassInUpperCase) {
 TEST(RegisterTable, BoxesInTabOrderWithTheirWidths) {
     std::string order;
     for (const tRegisterBox& box : RegisterBoxes) order += std::string(box.Label) + (box.Digits == 4 ? "4 " : " ");
-    EXPECT_EQ(order, "A F H L B C D E A' F' H' L' B' C' D' E' I IX4 IY4 SP4 PC4 ");
+    EXPECT_EQ(order, "A F H L B C D E A' F' H' L' B' C' D' E' I IX4 IY4 SP4 PC4 R ");
 }
 
 TEST_F(Registers, EachBoxWritesItsOwnRegister) {
@@ -36,12 +36,13 @@ TEST_F(Registers, EachBoxWritesItsOwnRegister) {
         Cpu.AF = Cpu.BC = Cpu.DE = Cpu.HL = Cpu.AF2 = Cpu.BC2 = Cpu.DE2 = Cpu.HL2 = Cpu.IX = Cpu.IY = 0;
         Cpu.SP = Cpu.PC = 0;
         Cpu.I = 0;
+        Cpu.SetR(0);
         Debugger.Registers.Show(Cpu);
         Debugger.Registers.Edited(i, box.Digits == 4 ? "BEEF" : "5A");
         Debugger.RegisterBoxLeft(i);
         EXPECT_EQ(box.Read(Cpu), box.Digits == 4 ? 0xBEEF : 0x5A);
         // Every other register stayed 0.
-        uint32_t bytes = Cpu.I;
+        uint32_t bytes = Cpu.I + Cpu.R();
         for (uint16_t word : {uint16_t(Cpu.AF), uint16_t(Cpu.BC), uint16_t(Cpu.DE), uint16_t(Cpu.HL),
                               uint16_t(Cpu.AF2), uint16_t(Cpu.BC2), uint16_t(Cpu.DE2), uint16_t(Cpu.HL2),
                               uint16_t(Cpu.IX), uint16_t(Cpu.IY), Cpu.SP, Cpu.PC})
@@ -109,6 +110,26 @@ TEST_F(Registers, FBoxSetsTheFlags) {
     std::string shown;
     for (const tFlagPanel& panel : FlagPanels) shown += (Cpu.F() & panel.Mask) ? '1' : '0';
     EXPECT_EQ(shown, "010001");
+}
+
+// The complete mode shows R (editable: LD A,R reads back what was typed)
+// and the interrupt state; the as-specified mode neither.
+TEST_F(Registers, CompleteModeShowsAndEditsR) {
+    EXPECT_FALSE(RegisterBoxShown(RBox, tCpuMode::Specified));
+    EXPECT_TRUE(RegisterBoxShown(RBox, tCpuMode::Complete));
+    EXPECT_TRUE(RegisterBoxShown(Box("txtI"), tCpuMode::Specified));
+    Cpu.SetMode(tCpuMode::Complete);
+    Cpu.IFF = 1;
+    Cpu.IM = 2;
+    EXPECT_EQ(InterruptStateText(Cpu), "IFF1 1  IFF2 0  IM 2");
+    Debugger.Registers.Show(Cpu);
+    Debugger.Registers.Edited(RBox, "C0");
+    Debugger.RegisterBoxLeft(RBox);
+    Cpu.Memory.Ram[0x8000] = 0xED;
+    Cpu.Memory.Ram[0x8001] = 0x5F; // LD A,R: two fetches later
+    Cpu.PC = 0x8000;
+    Cpu.Step();
+    EXPECT_EQ(Cpu.A(), 0xC2);
 }
 
 } // namespace

@@ -88,6 +88,9 @@ TEST(RunnerOptions, UsageErrorsNameTheProblem) {
         {{"--type", "\\\\"}, "'\\'"},
         {{"--screen=yes"}, "takes no value"},
         {{"--asm", "NOP@xyz"}, "TEXT@ADDR"},
+        {{"--cpu", "fast"}, "\"specified\" or \"complete\""},
+        {{"--cpu"}, "\"specified\" or \"complete\""},
+        {{"--screen", "--cpu", "complete"}, "before the actions"},
     };
     for (const auto& c : cases) {
         const auto result = ParseRunnerOptions(c.Arguments);
@@ -95,6 +98,13 @@ TEST(RunnerOptions, UsageErrorsNameTheProblem) {
         ASSERT_NE(error, nullptr) << c.Arguments[0];
         EXPECT_NE(error->Text.find(c.Mentions), std::string::npos) << error->Text;
     }
+}
+
+TEST(RunnerOptions, CpuChoosesTheProcessorMode) {
+    EXPECT_FALSE(Parsed({"--screen"}).CompleteCpu);
+    EXPECT_FALSE(Parsed({"--cpu", "specified", "--screen"}).CompleteCpu);
+    EXPECT_TRUE(Parsed({"--cpu=complete", "--screen"}).CompleteCpu);
+    EXPECT_NE(RunnerHelp().find("--cpu MODE"), std::string::npos);
 }
 
 TEST(RunnerOptions, SettingsMayComeBeforeTheRomAndHelpIsNoticedAnywhere) {

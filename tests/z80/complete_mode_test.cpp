@@ -143,6 +143,9 @@ TEST(CompleteMode, MemptrAfterTheInstructionsThatSetIt) {
         {"JP nn", {0xC3, 0x00, 0x90}, 0x9000},
         {"CALL nn", {0xCD, 0x00, 0x90}, 0x9000},
         {"JR", {0x18, 0x10}, CodeAt + 0x12},
+        {"JR NZ taken", {0x20, 0x10}, CodeAt + 0x12},
+        {"JR Z not taken leaves it", {0x28, 0x10}, 0x5555},
+        {"DJNZ not taken leaves it", {0x10, 0x10}, 0x5555},
         {"ADD HL,BC", {0x09}, 0x7101},
         {"IN A,(n)", {0xDB, 0x34}, 0x1235},
         {"OUT (n),A", {0xD3, 0xFF}, 0x1200},
@@ -157,11 +160,12 @@ TEST(CompleteMode, MemptrAfterTheInstructionsThatSetIt) {
         m.Load(CodeAt, c.Code);
         m.Cpu.PC = CodeAt;
         m.Cpu.A() = 0x12;
-        m.Cpu.BC = 0x7000;
+        m.Cpu.BC = static_cast<uint16_t>(c.Code[0] == 0x10 ? 0x0100 : 0x7000); // DJNZ: B 1 falls through
         m.Cpu.HL = 0x7100;
         m.Cpu.DE = 0x4455;
         m.Cpu.IX = 0x6800;
         m.Cpu.SP = 0xF000;
+        m.Cpu.WZ = 0x5555;
         m.Step();
         EXPECT_EQ(m.Cpu.WZ, c.WZ);
     }

@@ -243,6 +243,18 @@ void TfrmConsole::CreateMenus() {
     connect(mnuPrinter, &QAction::triggered, this, [this] {
         if (ShowPrinter) ShowPrinter();
     });
+    options->addSeparator();
+    QMenu* processor = options->addMenu(QStringLiteral("Processor"));
+    ProcessorItems = new QActionGroup(this);
+    ProcessorItems->setExclusive(true);
+    mnuCpuSpecified = processor->addAction(QStringLiteral("As specified"));
+    mnuCpuComplete = processor->addAction(QStringLiteral("Complete Z80"));
+    for (QAction* item : {mnuCpuSpecified, mnuCpuComplete}) {
+        item->setCheckable(true);
+        ProcessorItems->addAction(item);
+    }
+    mnuCpuSpecified->setChecked(true);
+    connect(ProcessorItems, &QActionGroup::triggered, this, [this](QAction* item) { mnuProcessorClick(item); });
     CreateEditItems(file, fileItemsEnd, options);
 }
 
@@ -441,8 +453,29 @@ void TfrmConsole::LoadAndRun(const std::string& fileName) {
     // keep their flags, and the interrupted run returns on them too.
 }
 
+// The choice waits for the power button: memory stays as it is.
+void TfrmConsole::mnuProcessorClick(QAction* item) {
+    tZ80& cpu = MachineState.Cpu;
+    cpu.NextMode = item == mnuCpuComplete ? tCpuMode::Complete : tCpuMode::Specified;
+    const QString name = item->text();
+    ShowStatusMessage(cpu.NextMode == cpu.Mode() ? QStringLiteral("Processor: ") + name
+                                                 : QStringLiteral("Processor: ") + name +
+                                                       QStringLiteral(" from the next power-on"));
+}
+
+// The title names the processor once a power-on has brought the complete mode.
+void TfrmConsole::ShowProcessorMode() {
+    const tCpuMode mode = MachineState.Cpu.Mode();
+    if (mode == ShownMode) return;
+    ShownMode = mode;
+    setWindowTitle(mode == tCpuMode::Complete ? QStringLiteral("Kelvane - Complete Z80") : QStringLiteral("Kelvane"));
+    if (MachineState.Cpu.NextMode == mode) ShowStatusMessage(QStringLiteral("Processor: ") +
+                                                             (mode == tCpuMode::Complete ? mnuCpuComplete : mnuCpuSpecified)->text());
+}
+
 void TfrmConsole::timVideoRefreshTimer() {
     tMachine& machine = MachineState;
+    ShowProcessorMode();
     machine.Memory.BackgroundRefreshStep();
     MachineCycles(); // counts the cycles before the regulator clears them
     const auto step = SpeedRegulator.Step(machine.Memory.Geometry.RefreshIndex, Host.NowSeconds());

@@ -78,6 +78,8 @@ public:
     void shpBoutonUpMouseUp();
     void mnuLoadClick();
     void mnuKeyboardClick(QAction* item);
+    void mnuProcessorClick(QAction* item);
+    void ShowProcessorMode();
     void timVideoRefreshTimer();
     void pnlThrotleDragOver(int panelX);
     void pnlThrotleEndDrag();
@@ -122,6 +124,8 @@ public:
     QAction* mnuTrs80Key = nullptr;
     QAction* mnuWindowsKey = nullptr;
     QAction* mnuPrinter = nullptr;
+    QAction* mnuCpuSpecified = nullptr; // Options > Processor > "As specified"
+    QAction* mnuCpuComplete = nullptr;  // Options > Processor > "Complete Z80"
     QAction* mnuScreenshot = nullptr;
     QAction* mnuPaste = nullptr;
     QAction* mnuCopyScreen = nullptr;
@@ -180,6 +184,9 @@ private:
     tInitReport Init;
     tThrottleGeometry ThrottleGeometry;
     QActionGroup* KeyboardItems = nullptr;
+    // Options > Processor: the mode of the next power-on; the title names the running one.
+    QActionGroup* ProcessorItems = nullptr;
+    tCpuMode ShownMode = tCpuMode::Specified;
     std::string LastProgramFile; // the File menu's dialog opens on it again
     bool IsActivated = false;
     bool Resizing = false;

@@ -272,7 +272,22 @@ void TfrmZ80::CreateRegisters() {
         if (previous) setTabOrder(previous, box);
         previous = box;
         RegisterBoxes[i] = box;
+        RegisterLabels[i] = label;
     }
+    lblInterrupts = new QLabel(this);
+    lblInterrupts->setObjectName(QStringLiteral("lblInterrupts"));
+    lblInterrupts->setGeometry(6, ClientHeight, NarrowWidth - 12, InterruptRowHeight);
+    lblInterrupts->setFont(FixedFont(9));
+    lblInterrupts->hide();
+}
+
+// The complete mode adds a row for the interrupt state under the panels.
+void TfrmZ80::FitHeight() {
+    const int least = ClientHeight + (lblInterrupts->isHidden() ? 0 : InterruptRowHeight);
+    setMinimumHeight(least);
+    SetWidth(WideView ? WideWidth : NarrowWidth);
+    if (height() < least) resize(width(), least);
+    LayOutViews();
 }
 
 bool TfrmZ80::eventFilter(QObject* watched, QEvent* event) {
@@ -294,9 +309,19 @@ bool TfrmZ80::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TfrmZ80::ShowRegisters() {
+    const tCpuMode mode = Core.Machine.Cpu.Mode();
     for (size_t i = 0; i < RegisterBoxes.size(); ++i) {
         const QString text = QString::fromStdString(Core.Registers.Texts[i]);
         if (RegisterBoxes[i]->text() != text) RegisterBoxes[i]->setText(text);
+        const bool shown = RegisterBoxShown(static_cast<int>(i), mode);
+        RegisterBoxes[i]->setVisible(shown);
+        RegisterLabels[i]->setVisible(shown);
+    }
+    const bool complete = mode == tCpuMode::Complete;
+    if (complete) lblInterrupts->setText(QString::fromStdString(InterruptStateText(Core.Machine.Cpu)));
+    if (lblInterrupts->isHidden() == complete) {
+        lblInterrupts->setVisible(complete);
+        FitHeight();
     }
     const uint8_t f = Core.Machine.Cpu.F();
     for (tFlagPanelWidget* panel : FlagPanelWidgets)
@@ -354,7 +379,8 @@ void TfrmZ80::SetEditMode(bool on) {
 }
 
 void TfrmZ80::SetHexView(bool wide) {
-    SetWidth(wide ? WideWidth : NarrowWidth);
+    WideView = wide;
+    FitHeight();
     Tools->GridsShown = wide;
     MemoryArea->setVisible(wide);
     if (wide) MemoryArea->Changed();
@@ -371,10 +397,17 @@ void TfrmZ80::SetWidth(int width) {
 
 void TfrmZ80::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    if (!grdZ80 || !MemoryArea) return;
-    const int viewHeight = height() - 42;
+    LayOutViews();
+}
+
+// The listing and the grids take the height left above the interrupt row.
+void TfrmZ80::LayOutViews() {
+    if (!grdZ80 || !MemoryArea || !lblInterrupts) return;
+    const int row = lblInterrupts->isHidden() ? 0 : InterruptRowHeight;
+    const int viewHeight = height() - 42 - row;
     grdZ80->setGeometry(2, 40, 279, viewHeight);
     MemoryArea->setGeometry(382, 40, 522, viewHeight);
+    lblInterrupts->move(6, height() - row);
 }
 
 void TfrmZ80::SwitchOn() {

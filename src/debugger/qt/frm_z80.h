@@ -17,6 +17,7 @@
 #include "debugger/toolbar.h"
 
 class QComboBox;
+class QLabel;
 class QMenu;
 class QAction;
 class QShortcut;
@@ -95,6 +96,12 @@ public:
     QWidget* pnlRegisters = nullptr;
     tMemoryView* MemoryArea = nullptr; // the hex and ASCII grids with their scroll bar
     std::array<QLineEdit*, RegisterBoxCount> RegisterBoxes{};
+    std::array<QLabel*, RegisterBoxCount> RegisterLabels{};
+    QLabel* lblInterrupts = nullptr; // the complete mode's IFF1, IFF2 and IM, under the panels
+    static constexpr int InterruptRowHeight = 20;
+    bool WideView = false;
+    void FitHeight();
+    void LayOutViews();
     std::array<tFlagPanelWidget*, FlagPanelCount> FlagPanelWidgets{};
     QMenu* popHEX = nullptr;     // the memory grids' popup menu
     QAction* ToggleMode = nullptr; // "Edit mode", in both popup menus

@@ -205,6 +205,39 @@ TEST_F(DebuggerWindow, StatusBarDoubleClickTogglesTheDebugger) {
     EXPECT_TRUE(Console.mnuDebugger->isChecked());
 }
 
+TEST_F(DebuggerWindow, SpecifiedModeShowsNeitherRNorTheInterruptState) {
+    SwitchOn();
+    EXPECT_TRUE(Box("txtI")->isVisible());
+    EXPECT_FALSE(Box("txtR")->isVisible());
+    EXPECT_FALSE(Z80.lblInterrupts->isVisible());
+    EXPECT_EQ(Z80.height(), TfrmZ80::ClientHeight);
+}
+
+// Options > Processor waits for the power-on; in the complete mode the
+// debugger shows R, editable, and a row with IFF1, IFF2 and IM.
+TEST_F(DebuggerWindow, CompleteModeShowsRAndTheInterruptState) {
+    Console.mnuCpuComplete->trigger();
+    EXPECT_EQ(Machine().Cpu.NextMode, tCpuMode::Complete);
+    EXPECT_EQ(Machine().Cpu.Mode(), tCpuMode::Specified);
+    Machine().Memory.Ram[0x8000] = 0x55;
+    EXPECT_TRUE(Machine().Cpu.PowerOn()); // the power button's restart brings the mode
+    EXPECT_EQ(Machine().Memory.Ram[0x8000], 0x55);
+    Machine().Cpu.IFF = Machine().Cpu.IFF2 = 1;
+    Machine().Cpu.IM = 1;
+    Machine().Cpu.SetR(0x42);
+    SwitchOn();
+    EXPECT_TRUE(Box("txtR")->isVisible());
+    EXPECT_EQ(Box("txtR")->text(), "42");
+    EXPECT_TRUE(Z80.lblInterrupts->isVisible());
+    EXPECT_EQ(Z80.lblInterrupts->text(), "IFF1 1  IFF2 1  IM 1");
+    EXPECT_EQ(Z80.height(), TfrmZ80::ClientHeight + TfrmZ80::InterruptRowHeight);
+    Box("txtR")->setFocus();
+    Box("txtR")->selectAll();
+    QTest::keyClicks(Box("txtR"), "8F");
+    Key(Box("txtR"), Qt::Key_Return);
+    EXPECT_EQ(Machine().Cpu.R(), 0x8F);
+}
+
 } // namespace
 } // namespace kelvane
 
