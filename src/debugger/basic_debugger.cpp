@@ -78,6 +78,7 @@ void tBasicDebugger::RunBasic(tBasicMode mode, uint16_t line) {
     Z80.CommitRegisters();
     if (Z80.Running()) return;
     tBasicStop stop;
+    Z80.Machine.Memory.SetPaused(false);
     Z80.RunFromOutside([&] {
         stop = Control.Run(Z80.BreakFlags, mode, line);
         return stop.Z80.End;
