@@ -1,5 +1,7 @@
 // The tokeniser on any text: a listing either tokenises or names a line of
-// it; every line it stores lists as text that tokenises to the same bytes.
+// it; a stored line listed and typed again is stored the same from the second
+// time on (the first may lose a colon typed before ELSE, which LIST hides, as
+// on the machine).
 #include "basic/program.h"
 #include "basic/tokeniser.h"
 #include "fuzz_input.h"
@@ -16,12 +18,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const auto& lines = std::get<std::vector<tBasicLine>>(result);
     for (size_t i = 0; i < lines.size(); ++i) {
         KELVANE_FUZZ_CHECK(i == 0 || lines[i].Number > lines[i - 1].Number);
-        const std::string listed = ListLine(lines[i]);
         // LIST may show more than 240 characters (keywords are longer than their tokens).
+        const std::string listed = ListLine(lines[i]);
         if (listed.size() > MaxTypedLine) continue;
-        const auto again = TokeniseLine(listed);
-        KELVANE_FUZZ_CHECK(std::holds_alternative<tBasicLine>(again));
-        KELVANE_FUZZ_CHECK(std::get<tBasicLine>(again).Text == lines[i].Text);
+        const auto once = TokeniseLine(listed);
+        KELVANE_FUZZ_CHECK(std::holds_alternative<tBasicLine>(once));
+        const std::string relisted = ListLine(std::get<tBasicLine>(once));
+        if (relisted.size() > MaxTypedLine) continue;
+        const auto twice = TokeniseLine(relisted);
+        KELVANE_FUZZ_CHECK(std::holds_alternative<tBasicLine>(twice));
+        KELVANE_FUZZ_CHECK(std::get<tBasicLine>(twice).Text == std::get<tBasicLine>(once).Text);
     }
     (void)Tokenise(text);
     return 0;

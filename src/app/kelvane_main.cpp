@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QIcon>
 #include <QMessageBox>
+#include <QShortcut>
 #include <unistd.h>
 #include <iostream>
 #include <string>
@@ -12,6 +13,7 @@
 #include "console/qt/frm_console.h"
 #include "console/qt/qt_host.h"
 #include "common/strings.h"
+#include "debugger/qt/frm_basic.h"
 #include "debugger/qt/frm_z80.h"
 #include "debugger/qt/memory_dialogs.h"
 #include "machine/loader.h"
@@ -89,6 +91,19 @@ int main(int argc, char* argv[]) {
     });
     debugger.OnCloseRequested = [&console] { console.mnuDebugger->trigger(); };
     debugger.OpenBeside(&console);
+    // The BASIC window works on the Z80 debugger's loop: showing it switches the debugger on.
+    TfrmBasic basic(debugger.Debugger());
+    const auto showBasic = [&console, &basic] {
+        if (!console.mnuDebugger->isChecked()) console.mnuDebugger->trigger();
+        basic.ShowWindow();
+    };
+    console.SetBasicShow(showBasic);
+    basic.ShowZ80 = [&debugger] {
+        debugger.raise();
+        debugger.activateWindow();
+    };
+    auto* basicKey = new QShortcut(QKeySequence(QStringLiteral("Ctrl+B")), &debugger);
+    QObject::connect(basicKey, &QShortcut::activated, &basic, showBasic);
     TfrmPrinter printer(host, console.Machine().Memory); // hidden until asked for or printed on
     printer.OpenBeside(&console);
     console.SetPrinterShow([&printer] { printer.ShowFromMenu(); });

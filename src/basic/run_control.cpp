@@ -25,12 +25,9 @@ std::string tBasicStop::Text() const {
     case tBasicStopKind::Ended: return "the program ended after line " + std::to_string(Line);
     case tBasicStopKind::Variable:
         return Variable + " changed from " + OldValue + " to " + NewValue + ", before line " + std::to_string(Line);
-    case tBasicStopKind::Error: {
-        static constexpr std::string_view Codes = "NFSNRGODFCOVOMULBSDD/0IDTMOSLSSTCNNRRWUEMOFDL3";
-        const size_t at = ErrorCode / 2u * 2;
-        const std::string code = at + 2 <= Codes.size() ? std::string(Codes.substr(at, 2)) : "UE";
-        return "?" + code + " ERROR (ERR " + std::to_string(ErrorCode) + ") in line " + std::to_string(ErrorLine);
-    }
+    case tBasicStopKind::Error:
+        return std::string(1, '?').append(ErrorCodeName(ErrorCode)).append(" ERROR (ERR ") +
+               std::to_string(ErrorCode) + ") in line " + std::to_string(ErrorLine);
     }
     return {};
 }
@@ -156,6 +153,13 @@ tBasicStop tBasicRunControl::Run(tBreakFlags& flags, tBasicMode mode, uint16_t t
     memory.SetWriteWatches({});
     if (stop.Kind != tBasicStopKind::None) memory.SetPaused(true);
     return stop;
+}
+
+std::string ErrorCodeName(uint8_t err) {
+    // In ERR order, two letters each.
+    static constexpr std::string_view Codes = "NFSNRGODFCOVOMULBSDD/0IDTMOSLSSTCNNRRWUEMOFDL3";
+    const size_t at = err / 2u * 2;
+    return std::string(at + 2 <= Codes.size() ? Codes.substr(at, 2) : "UE");
 }
 
 int32_t FreeMemory(const tRamImage& ram) {

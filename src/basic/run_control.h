@@ -102,6 +102,9 @@ private:
     std::vector<tWatch> Watches;
 };
 
+// The two letters of an error by its ERR value ("/0" for 20); "UE" for a code without a name.
+std::string ErrorCodeName(uint8_t err);
+
 // Free memory as FRE(0) and MEM give it: between the end of the arrays and
 // the stack, which starts below string space.
 int32_t FreeMemory(const tRamImage& ram);

@@ -66,6 +66,16 @@ void tDebugger::RunCommand(bool paused) {
     if (report.SteppedOver() && View) View->FocusStepOver();
 }
 
+tRunEnd tDebugger::RunFromOutside(const std::function<tRunEnd()>& run) {
+    SetButtons();
+    ++RunDepth;
+    const tRunEnd end = run();
+    --RunDepth;
+    LastEnd = end;
+    if (end != tRunEnd::Quit) Refresh();
+    return end;
+}
+
 void tDebugger::Go() {
     CommitRegisters();
     if (Running()) {

@@ -4,6 +4,7 @@
 // what this holds and forwards the user's actions here; the headless runner
 // and the tests drive it the same way.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,11 @@ public:
     // Listing, registers, buttons and memory views after a run or a change of PC;
     // moveListing false leaves the listing's rows and selection as they are.
     void Refresh(bool moveListing = true);
+
+    // A run of another view's on this loop (the BASIC window's): it counts as
+    // the debugger's own, so that no second loop starts beneath it, and the
+    // views are refreshed after it as after a run command. Returns how it ended.
+    tRunEnd RunFromOutside(const std::function<tRunEnd()>& run);
 
 private:
     void RunCommand(bool paused);

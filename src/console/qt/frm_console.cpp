@@ -226,6 +226,11 @@ void TfrmConsole::CreateMenus() {
     mnuDebugger->setCheckable(true);
     mnuDebugger->setEnabled(false);
     connect(mnuDebugger, &QAction::triggered, this, [this] { mnuDebuggerClick(); });
+    mnuBasic = options->addAction(QStringLiteral("BASIC"));
+    mnuBasic->setEnabled(false);
+    connect(mnuBasic, &QAction::triggered, this, [this] {
+        if (ShowBasic) ShowBasic();
+    });
     options->addSeparator();
     KeyboardItems = new QActionGroup(this);
     KeyboardItems->setExclusive(true);
@@ -261,6 +266,11 @@ void TfrmConsole::CreateMenus() {
 void TfrmConsole::SetPrinterShow(std::function<void()> showPrinter) {
     ShowPrinter = std::move(showPrinter);
     mnuPrinter->setEnabled(static_cast<bool>(ShowPrinter));
+}
+
+void TfrmConsole::SetBasicShow(std::function<void()> showBasic) {
+    ShowBasic = std::move(showBasic);
+    mnuBasic->setEnabled(static_cast<bool>(ShowBasic));
 }
 
 void TfrmConsole::SetDebuggerSwitch(std::function<void(bool on)> debuggerSwitch) {

@@ -57,6 +57,8 @@ public:
     void SetDebuggerSwitch(std::function<void(bool on)> debuggerSwitch);
     // Shows the printer window; until given, the Options menu's printer item is disabled.
     void SetPrinterShow(std::function<void()> showPrinter);
+    // The Options menu's "BASIC" entry: shows the BASIC debugger.
+    void SetBasicShow(std::function<void()> showBasic);
     // Full-screen saver: sees every key press first; true when it took the key.
     std::function<bool(QKeyEvent& event)> SaverKeyDown;
     // "&Run cmd file..." relabels the load-address dialog as the debugger's Load does.
@@ -126,6 +128,7 @@ public:
     QAction* mnuPrinter = nullptr;
     QAction* mnuCpuSpecified = nullptr; // Options > Processor > "As specified"
     QAction* mnuCpuComplete = nullptr;  // Options > Processor > "Complete Z80"
+    QAction* mnuBasic = nullptr;
     QAction* mnuScreenshot = nullptr;
     QAction* mnuPaste = nullptr;
     QAction* mnuCopyScreen = nullptr;
@@ -172,6 +175,7 @@ private:
 
     std::function<void(bool on)> DebuggerSwitch;
     std::function<void()> ShowPrinter;
+    std::function<void()> ShowBasic;
     tQtHost& Host;
     tConsoleOptions Options;
     tQtCanvas ConsoleCanvas;
