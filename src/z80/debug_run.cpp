@@ -2,8 +2,6 @@
 // hand-overs), with the pause flag and the per-address stop flags in every test.
 #include "z80/debug_run.h"
 
-#include "z80/batch.h"
-
 namespace kelvane {
 namespace {
 
@@ -25,7 +23,7 @@ void ApplyReset(tZ80& cpu) {
 
 tStopReport RunUntilStop(tZ80& cpu, tBreakFlags& flags) {
     tMemory& memory = cpu.Memory;
-    const tRunControl& control = cpu.Control;
+    tRunControl& control = cpu.Control;
     const uint32_t* table = flags.Data();
 
     // As in Run: an earlier HALT left NoYield set, and a run that never hands
@@ -44,13 +42,19 @@ tStopReport RunUntilStop(tZ80& cpu, tBreakFlags& flags) {
             cpu.StepInstruction();
         }
         while (!memory.ResetRequest && !cpu.Halted && !StopTest(cpu, flags)) {
+            control.StopWord = false;
             cpu.StepInstruction();
             // Pause, the switch and quit are set only by commands, which run in
-            // the hand-overs: inside a batch the one indexed read of the stop
-            // flags and the HALT's yield are all there is to test.
+            // the hand-overs or under an instruction that raised the stop word
+            // (run_control.h): until it rises, the one indexed read of the stop
+            // flags is all there is to test; after it, every flag is tested.
             const int32_t delays = control.DelayCount;
-            for (int32_t n = CountedBatchInstructions(control); n > 0 && !memory.YieldRequest && table[cpu.PC] == 0;
-                 --n) {
+            int64_t n = CountedInstructions(control.BatchSize, delays);
+            for (; n > 0 && !control.StopWord && table[cpu.PC] == 0; --n) {
+                cpu.StepInstruction();
+                for (int32_t i = 0; i < delays; ++i) cpu.Delay();
+            }
+            for (; n > 0 && !memory.YieldRequest && !StopTest(cpu, flags); --n) {
                 cpu.StepInstruction();
                 for (int32_t i = 0; i < delays; ++i) cpu.Delay();
             }

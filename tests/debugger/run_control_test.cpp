@@ -2,7 +2,6 @@
 // halt, reset and the switch, on small programs in RAM.
 #include "debugger_fixture.h"
 #include "common/strings.h"
-#include "z80/batch.h"
 
 namespace kelvane::testing {
 namespace {
@@ -11,11 +10,11 @@ using RunControl = tDebugFixture;
 
 TEST(BatchArithmetic, CountedInstructionsFollowTheDelayCount) {
     // Plus the batch's first instruction: 51, 26, 2, 2 as the console loop runs them.
-    EXPECT_EQ(CountedBatchInstructions(50, 0), 50);
-    EXPECT_EQ(CountedBatchInstructions(50, 1), 25);
-    EXPECT_EQ(CountedBatchInstructions(50, 49), 1);
-    EXPECT_EQ(CountedBatchInstructions(50, 60), 1);
-    EXPECT_EQ(CountedBatchInstructions(0, 0), 0);
+    EXPECT_EQ(CountedInstructions(50, 0), 50);
+    EXPECT_EQ(CountedInstructions(50, 1), 25);
+    EXPECT_EQ(CountedInstructions(50, 49), 1);
+    EXPECT_EQ(CountedInstructions(50, 60), 1);
+    EXPECT_EQ(CountedInstructions(0, 0), 0);
 }
 
 TEST_F(RunControl, BatchesMatchTheConsoleLoop) {
@@ -31,7 +30,7 @@ TEST_F(RunControl, BatchesMatchTheConsoleLoop) {
         };
         Debugger.Go();
         ASSERT_EQ(pcs.size(), 3u);
-        const int batch = 1 + CountedBatchInstructions(50, delay);
+        const int64_t batch = 1 + CountedInstructions(50, delay);
         EXPECT_EQ(pcs[0], 0x8000 + 2 + batch);
         EXPECT_EQ(pcs[1] - pcs[0], batch);
         EXPECT_EQ(Cpu.PC, pcs[2]) << "Pause stops right after its hand-over";
