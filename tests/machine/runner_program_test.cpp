@@ -61,6 +61,24 @@ TEST_F(RunnerProgram, BuiltInBasicEvaluatesTheTypedLine) {
     EXPECT_EQ(result.Status, 0) << result.Err;
 }
 
+// Every wait counts emulated time only: the same script stops at the same cycle
+// however fast the host runs it (flat out, or held to 50 times the machine's speed).
+TEST_F(RunnerProgram, TheSameScriptStopsAtTheSameCycleOnEveryRun) {
+    const std::vector<std::string> script{
+        "--until", "MEMORY SIZE?", "--type", "\\n", "--until", ">", "--type",
+        "FOR I=1 TO 300:PRINT I;:NEXT:PRINT \"DO\"+\"NE\"\\n", "--until", "DONE", "--regs"};
+    std::vector<std::string> stops;
+    for (const std::vector<std::string>& speed : {std::vector<std::string>{}, {"--speed", "50"}, {}}) {
+        std::vector<std::string> arguments = speed;
+        arguments.insert(arguments.end(), script.begin(), script.end());
+        const auto result = Run(arguments);
+        ASSERT_EQ(result.Status, 0) << result.Err;
+        stops.push_back(result.Out.substr(result.Out.find("Cycles=")));
+    }
+    EXPECT_EQ(stops[0], stops[1]);
+    EXPECT_EQ(stops[0], stops[2]);
+}
+
 TEST_F(RunnerProgram, BuiltInBasicSavesAndLoadsAProgramThroughTheCassetteFile) {
     const auto tape = (dir / "prog.bas").string();
     const auto saved = Run({"--until", "MEMORY SIZE?", "--type", "\\n", "--until", ">", "--tape-out", tape,
