@@ -40,6 +40,9 @@ public:
 
     tKeyboardState& Keyboard;
     tVideoGeometry Geometry;
+    // The processor's stack pointer, for telling a keyboard read made while the
+    // ROM waits for a key (none: never so).
+    const uint16_t* StackPointer = nullptr;
 
     // What the printer port answers and where its bytes go (none: they are dropped).
     uint8_t PrinterStatus = PrinterReadyStatus;
@@ -75,10 +78,11 @@ private:
     static constexpr uint16_t KeyboardEnd = 0x38FF;
 
     uint8_t ReadDevice(uint16_t address) const {
-        if (address >= KeyboardStart) return Keyboard.ProgramRead(address);
+        if (address >= KeyboardStart) return Keyboard.ProgramRead(address, InKeyWait());
         if (address <= PrinterPortEnd) return PrinterStatus;
         return Ram[address];
     }
+    bool InKeyWait() const;
     void WritePrinter(uint8_t value);
     void WriteVideo(uint16_t address, uint8_t value);
     void ApplyForeground(tCanvas& canvas) const;
