@@ -207,10 +207,3 @@ TEST_F(DebuggerWindow, StatusBarDoubleClickTogglesTheDebugger) {
 
 } // namespace
 } // namespace kelvane
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}
