@@ -127,6 +127,30 @@ TEST_F(RunControl, StepOverCallRstAndLdirRunsToTheNextInstruction) {
     EXPECT_EQ(Cpu.BC, 0x0000) << "the whole block moved";
 }
 
+// Each with its condition true, so that tracing into it would land in the routine.
+TEST_F(RunControl, StepOverRunsOverEveryConditionalCall) {
+    const struct {
+        uint8_t Op;
+        uint8_t F;
+    } cases[] = {
+        {0xC4, 0x00}, {0xCC, FlagZ}, {0xD4, 0x00}, {0xDC, FlagC}, // NZ Z NC C
+        {0xE4, 0x00}, {0xEC, FlagPV}, {0xF4, 0x00}, {0xFC, FlagS}, // PO PE P M
+    };
+    Poke(0x6000, {0x04, 0xC9}); // INC B / RET
+    for (const auto& c : cases) {
+        SCOPED_TRACE(HexByte(c.Op));
+        Poke(0x5000, {c.Op, 0x00, 0x60});
+        Cpu.PC = 0x5000;
+        Cpu.SP = 0xF000;
+        Cpu.B() = 0;
+        Cpu.F() = c.F;
+        Debugger.StepOver();
+        EXPECT_EQ(Cpu.PC, 0x5003);
+        EXPECT_EQ(Cpu.B(), 1) << "the routine ran";
+        EXPECT_EQ(Debugger.BreakFlags[0x5003], 0u);
+    }
+}
+
 TEST_F(RunControl, StepOverTracesEverythingElse) {
     struct tCase {
         const char* Name;

@@ -293,6 +293,22 @@ TEST_F(TypistOnKeyboard, CancelLetsGoAndDropsTheRestButTheSameKeyNextStillWaitsF
     EXPECT_EQ(Held(Keys), (tHeld{{0x01, 0x02}}));
 }
 
+// After a long spell without scans, typing that starts with the key typed last
+// waits (and counts towards its time-out) from when it was asked for.
+TEST_F(TypistOnKeyboard, TypingTheLastKeyAgainAfterALongSpellWaitsFromTheNewRequest) {
+    Typist.Type({KeyA}, Now);
+    Pass(0);
+    ScansUntilReleased();
+    Pass(40000); // no scans: the program is busy, or nothing was typed
+    Typist.Type({KeyA}, Now);
+    EXPECT_EQ(Typist.WaitedCycles(Now), 0);
+    Pass(10);
+    EXPECT_EQ(Typist.WaitedCycles(Now), CyclesForMilliseconds(10));
+    Scan();
+    Pass(0);
+    EXPECT_EQ(Held(Keys), (tHeld{{0x01, 0x02}}));
+}
+
 TEST(KeyReadWatch, CountsOnlyReadsOfTheRowThatFollowAnotherRow) {
     tKeyReadWatch watch;
     watch.Watch(0x02, 0x08, true, false);

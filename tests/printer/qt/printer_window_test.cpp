@@ -7,6 +7,7 @@
 #include <QListWidget>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <filesystem>
 #include <fstream>
@@ -147,6 +148,24 @@ TEST_F(PrinterWindow, ViewFollowsTheListingLimitAndClearBufferEmptiesIt) {
     Print("AGAIN\r");
     Window.RefreshListing();
     EXPECT_EQ(Items(), QStringList{"AGAIN"});
+}
+
+TEST_F(PrinterWindow, TheListingFollowsTheNewestLineOnlyWhileScrolledToTheBottom) {
+    Window.show();
+    QScrollBar* scroll = Window.lstPrinter->verticalScrollBar();
+    const auto printLines = [&] {
+        for (int i = 0; i < 40; ++i) Print("LINE\r");
+        Window.RefreshListing();
+        QCoreApplication::processEvents();
+    };
+    for (int round = 0; round < 3; ++round) {
+        printLines();
+        ASSERT_GT(scroll->maximum(), 0);
+        EXPECT_EQ(scroll->value(), scroll->maximum()) << "round " << round;
+    }
+    scroll->setValue(10); // the user scrolls up to read
+    printLines();
+    EXPECT_EQ(scroll->value(), 10) << "left where the user put it";
 }
 
 TEST_F(PrinterWindow, SaveWritesTheListingAsTextOrReportsWhyNot) {
