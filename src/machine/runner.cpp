@@ -133,15 +133,14 @@ bool tRunner::StopReached() {
         TypingStalled = Typist.WaitedCycles(Cycles) >= StopCycles;
         return TypingStalled;
     case tStop::Text: {
-        const bool timedOut = Cycles >= StopCycles;
-        if (Cycles >= NextTextCheck || timedOut) {
-            NextTextCheck = Cycles + TextCheckCycles;
-            if (ScreenWorthALook() && ScreenShows(TheMachine.Memory, StopText)) {
-                TextFound = true;
-                return true;
-            }
+        // Most hand-overs end here: the next look is never later than the timeout.
+        if (Cycles < NextTextCheck) return false;
+        NextTextCheck = std::min(Cycles + TextCheckCycles, StopCycles);
+        if (ScreenWorthALook() && ScreenShows(TheMachine.Memory, StopText)) {
+            TextFound = true;
+            return true;
         }
-        return timedOut;
+        return Cycles >= StopCycles;
     }
     }
     return true;
