@@ -130,6 +130,7 @@ void tKeyTypist::Advance(int64_t now, tKeyboardState& keyboard) {
             } else if (watch.Reads == 0 && now - Since < SettleCycles) {
                 return;
             }
+            if (!InputAwaited(watch, now)) return;
             State = tState::Idle;
             keyboard.ReadWatch.Watch(0, 0, false, false);
             continue;
@@ -158,6 +159,12 @@ bool tKeyTypist::Seen(const tKeyReadWatch& watch, int64_t now) {
 
 bool tKeyTypist::SeenLetGo(const tKeyReadWatch& watch, int64_t now) const {
     return watch.Reads > 0 || (watch.Polls > 0 && now - Since >= PollSettleCycles);
+}
+
+// BREAK is what a busy program looks for; any other key only once the program
+// waits for one (the watch counts from the last key's release).
+bool tKeyTypist::InputAwaited(const tKeyReadWatch& watch, int64_t now) const {
+    return Pending.front() == BreakKey || watch.KeyWaits >= HeldReads || now - Since >= BusySettleCycles;
 }
 
 void tKeyTypist::Press(tKeyboardState& keyboard) {

@@ -1,9 +1,10 @@
 #pragma once
 // Types text on the machine's keyboard, paced by the machine itself: each key is
 // held until the running program has read it, and the next one is pressed only
-// after the program has seen the last one let go. So no key is lost however busy
-// the program is between its keyboard scans, and typing goes as fast as the
-// program takes keys. Serves kelvane-run --type and the console's paste.
+// after the program has seen the last one let go and waits for a key again in the
+// ROM's wait-for-key routine. So no key is lost however busy the program is
+// (Level II BASIC throws away keys it finds while it runs), and typing goes as
+// fast as the program takes keys. Serves kelvane-run --type and the console's paste.
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -47,6 +48,11 @@ public:
     // polling the arrow keys) has the key after this long; shorter, and a key
     // typed while BASIC runs would go to its BREAK test instead of to the prompt.
     static constexpr int64_t PollSettleCycles = CyclesPerSecond;
+    // After a key, the next one (but BREAK) waits until the ROM waits for a key
+    // again: a busy BASIC (Level II) scans once per statement and throws away any
+    // key but BREAK. A program that never waits in the ROM's routine (a game
+    // reading keys on its own) gets the key after this long.
+    static constexpr int64_t BusySettleCycles = 2 * CyclesPerSecond;
 
     // Queues keys behind those not yet typed. now: emulated time in cycles.
     void Type(const std::vector<tMachineKey>& keys, int64_t now);
@@ -82,6 +88,7 @@ private:
     bool Holds(const tKeyboardState& keyboard) const;
     bool Seen(const tKeyReadWatch& watch, int64_t now);
     bool SeenLetGo(const tKeyReadWatch& watch, int64_t now) const;
+    bool InputAwaited(const tKeyReadWatch& watch, int64_t now) const;
 
     std::deque<tMachineKey> Pending;
     tMachineKey Current;

@@ -46,7 +46,9 @@ void CopyEmbeddedRom(tMachine& machine) {
 
 tMachine::tMachine(tHost& host, tCanvas* console, tImageSource images)
     : Host(host), Memory(Keyboard, console), Disassembler(Memory), Cassette(host, Keyboard), Cpu(Memory, Control, host, Cassette),
-      Images(std::move(images)) {}
+      Images(std::move(images)) {
+    Memory.StackPointer = &Cpu.SP;
+}
 
 void PatchRom(tMemory& memory) {
     for (const auto& patch : RomPatches)

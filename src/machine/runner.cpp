@@ -24,11 +24,9 @@ namespace {
 constexpr double SecondsPerCycle = 0.565e-6;
 // While halted the processor waits for events; each wait lets this much time pass.
 constexpr int32_t HaltedWaitCycles = static_cast<int32_t>(CyclesForMilliseconds(1));
-// How often --until may look at the screen: every 10 emulated ms, and at most
-// this often per wall-clock second, since an emulated 10 ms can pass in
-// microseconds.
-constexpr int64_t TextCheckCycles = CyclesForMilliseconds(10);
-constexpr double MaxLooksPerSecond = 250;
+// How often --until may look at the screen, in emulated time only, so that a
+// script stops at the same cycle on every run whatever the host's load.
+constexpr int64_t TextCheckCycles = CyclesForMilliseconds(TextCheckMilliseconds);
 // Sleeping for less than this costs more than it holds back.
 constexpr double MinimumSleepSeconds = 0.002;
 
@@ -172,33 +170,26 @@ bool tRunner::StopReached() {
         TypingStalled = Typist.WaitedCycles(Cycles) >= StopCycles;
         return TypingStalled;
     case tStop::Text: {
-        const bool timedOut = Cycles >= StopCycles;
-        if (Cycles >= NextTextCheck || timedOut) {
-            NextTextCheck = Cycles + TextCheckCycles;
-            if (ScreenWorthALook(timedOut) &&
-                SearchableScreenText(TheMachine.Memory).find(StopText) != std::string::npos) {
-                TextFound = true;
-                return true;
-            }
+        // Most hand-overs end here: the next look is never later than the timeout.
+        if (Cycles < NextTextCheck) return false;
+        NextTextCheck = std::min(Cycles + TextCheckCycles, StopCycles);
+        if (ScreenWorthALook() && ScreenShows(TheMachine.Memory, StopText)) {
+            TextFound = true;
+            return true;
         }
-        return timedOut;
+        return Cycles >= StopCycles;
     }
     }
     return true;
 }
 
-// Building the screen's text costs far more than a batch of instructions. The
-// first look of a wait is unconditional (a load may have filled the screen
-// directly); after that only a screen written to since the last look is worth
-// one, and no more than MaxLooksPerSecond of them, except the last look at the
-// timeout.
-bool tRunner::ScreenWorthALook(bool timedOut) {
+// Looking at the screen costs far more than a batch of instructions. The first
+// look of a wait is unconditional (a load may have filled the screen directly);
+// after that only a screen written to since the last look is worth one.
+bool tRunner::ScreenWorthALook() {
     const uint32_t writes = TheMachine.Memory.VideoWrites;
     if (VideoWritesAtLook == writes) return false;
-    const double now = NowSeconds();
-    if (VideoWritesAtLook && !timedOut && now - LookSeconds < 1.0 / MaxLooksPerSecond) return false;
     VideoWritesAtLook = writes;
-    LookSeconds = now;
     return true;
 }
 

@@ -27,6 +27,10 @@ inline constexpr int ExitSuccess = 0;
 inline constexpr int ExitActionFailed = 1;
 inline constexpr int ExitUsage = 2;
 
+// --until looks at the screen at most once in this much emulated time, and only
+// when it was written to since the last look.
+inline constexpr double TextCheckMilliseconds = 10;
+
 // The whole program: parses arguments (without the program's own path), starts the
 // machine with the ROM named by --rom or looked up from programDir, carries out the
 // actions and returns the exit status. --printer opens its file with openPrinter
@@ -77,7 +81,7 @@ private:
     // Runs the processor from PC until the stop condition holds.
     void RunUntil(tStop stop, int64_t endCycles, std::string text = {});
     bool StopReached();
-    bool ScreenWorthALook(bool timedOut);
+    bool ScreenWorthALook();
     void Throttle();
     void RestartThrottle();
 
@@ -114,7 +118,6 @@ private:
     bool TypingStalled = false; // the typist waited longer than the timeout
     int64_t NextTextCheck = 0;
     std::optional<uint32_t> VideoWritesAtLook; // none: the screen not looked at in this wait
-    double LookSeconds = 0;
 
     double UntilTimeout = DefaultUntilTimeout;
     double Speed = 0; // 0: as fast as possible

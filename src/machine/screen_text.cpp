@@ -1,5 +1,7 @@
 #include "machine/screen_text.h"
 
+#include <cstring>
+
 namespace kelvane {
 
 namespace {
@@ -80,6 +82,18 @@ std::string SearchableScreenText(const tMemory& memory) {
         text += WithoutTrailingBlanks(lines[row]);
     }
     return text;
+}
+
+bool ScreenShows(const tMemory& memory, std::string_view text) {
+    const uint8_t* cells = memory.Ram.data() + VideoStart;
+    for (const char c : text) {
+        // Each of these characters comes from its own code alone (a blank or a dot
+        // comes from several).
+        const auto code = static_cast<uint8_t>(c);
+        if (code > 0x20 && code < 0x7F && code != '.' && !std::memchr(cells, code, ScreenRows * ScreenColumns))
+            return false;
+    }
+    return SearchableScreenText(memory).find(text) != std::string::npos;
 }
 
 } // namespace kelvane

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "memory/memory.h"
 
@@ -25,5 +26,9 @@ std::string CopiedScreenText(const tMemory& memory);
 // The lines without their trailing blanks, joined by line feeds: what a text
 // searched for on the screen is compared with.
 std::string SearchableScreenText(const tMemory& memory);
+
+// Whether text is found in SearchableScreenText. Cheap when the screen lacks a
+// character of the text, as it does on most looks of a wait for a text.
+bool ScreenShows(const tMemory& memory, std::string_view text);
 
 } // namespace kelvane

@@ -18,7 +18,8 @@ struct tKeySlot {
 // rows 0-6, as in a keyboard scan, so that a program testing a single row between
 // statements (the BREAK test of BASIC) does not pass for a scan; only for BREAK
 // itself is that test the reader, and there every read of its row counts. Polls
-// counts every read of the row.
+// counts every read of the row. KeyWaits counts the reads of any row made while
+// the program waits for a key in the ROM's wait-for-key routine (tMemory tells).
 struct tKeyReadWatch {
     uint8_t Row = 0; // row-select bit of the key watched; 0: nothing watched
     uint8_t Column = 0;
@@ -26,6 +27,7 @@ struct tKeyReadWatch {
     bool EveryRead = false;
     uint32_t Reads = 0;
     uint32_t Polls = 0;
+    uint32_t KeyWaits = 0;
     uint8_t LastRows = 0; // rows 0-6 selected by the last read that selected any
 
     void Watch(uint8_t row, uint8_t column, bool wantDown, bool everyRead) {
@@ -35,9 +37,11 @@ struct tKeyReadWatch {
         EveryRead = everyRead;
         Reads = 0;
         Polls = 0;
+        KeyWaits = 0;
     }
 
-    void Note(uint16_t address, uint8_t value) {
+    void Note(uint16_t address, uint8_t value, bool inKeyWait = false) {
+        if (inKeyWait) ++KeyWaits;
         if ((address & Row) && ((value & Column) != 0) == WantDown) {
             ++Polls;
             if (EveryRead || (LastRows & ~Row) != 0) ++Reads;
@@ -66,9 +70,9 @@ struct tKeyboardState {
 
     // A read by the running program: answered as MatrixValue, and noted for a
     // typist watching the reads.
-    uint8_t ProgramRead(uint16_t address) {
+    uint8_t ProgramRead(uint16_t address, bool inKeyWait = false) {
         const uint8_t value = MatrixValue(address);
-        ReadWatch.Note(address, value);
+        ReadWatch.Note(address, value, inKeyWait);
         return value;
     }
 };

@@ -38,6 +38,25 @@ void tMemory::NoteWatchedWrite(uint16_t address) {
         }
 }
 
+// The ROM waits for a key in its routine at 0049h, which calls the scan at 002Bh
+// until a key comes (on every ROM: the data table at 0050h leaves it seven
+// bytes). So a read of the matrix from inside that wait has, near the top of the
+// stack, a return address just behind a CALL 002Bh within 0049h-004Fh. A program
+// busy between statements calls the same scan from elsewhere.
+bool tMemory::InKeyWait() const {
+    constexpr uint16_t WaitStart = 0x0049, WaitEnd = 0x0050;
+    constexpr int StackWords = 16; // the scan's own calls and saved registers lie above
+    if (!StackPointer) return false;
+    for (int word = 0; word < StackWords; ++word) {
+        const auto at = static_cast<uint16_t>(*StackPointer + 2 * word);
+        const auto back = static_cast<uint16_t>(Ram[at] | Ram[static_cast<uint16_t>(at + 1)] << 8);
+        if (back >= WaitStart + 3 && back <= WaitEnd && Ram[back - 3] == 0xCD && Ram[back - 2] == 0x2B &&
+            Ram[back - 1] == 0x00)
+            return true;
+    }
+    return false;
+}
+
 void tMemory::WritePrinter(uint8_t value) {
     if (Printer) Printer->PrintByte(value);
 }

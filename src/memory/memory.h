@@ -42,6 +42,9 @@ public:
 
     tKeyboardState& Keyboard;
     tVideoGeometry Geometry;
+    // The processor's stack pointer, for telling a keyboard read made while the
+    // ROM waits for a key (none: never so).
+    const uint16_t* StackPointer = nullptr;
 
     // What the printer port answers and where its bytes go (none: they are dropped).
     uint8_t PrinterStatus = PrinterReadyStatus;
@@ -93,7 +96,7 @@ private:
     static constexpr uint16_t KeyboardEnd = 0x38FF;
 
     uint8_t ReadDevice(uint16_t address) const {
-        if (address >= KeyboardStart) return Keyboard.ProgramRead(address);
+        if (address >= KeyboardStart) return Keyboard.ProgramRead(address, InKeyWait());
         if (Expansion) return IsPrinterMirror(address) ? PrinterStatus : Expansion->ReadDevice(address);
         if (address >= PrinterPortStart && address <= PrinterPortEnd) return PrinterStatus;
         return Ram[address];
@@ -101,6 +104,7 @@ private:
     // With an interface cabled, address bit 4 is not decoded: the port repeats at 37F8h.
     static bool IsPrinterMirror(uint16_t address) { return (address & 0xFFEC) == PrinterPortStart; }
     void WriteExpansion(uint16_t address, uint8_t value);
+    bool InKeyWait() const;
     void WritePrinter(uint8_t value);
     void WriteVideo(uint16_t address, uint8_t value);
     void ApplyForeground(tCanvas& canvas) const;

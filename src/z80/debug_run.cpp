@@ -2,8 +2,6 @@
 // hand-overs), with the pause flag and the per-address stop flags in every test.
 #include "z80/debug_run.h"
 
-#include "z80/batch.h"
-
 namespace kelvane {
 namespace {
 
@@ -33,7 +31,7 @@ template <bool Complete> void StepAt(tZ80& cpu) {
 // caller goes on in the other mode's loop, without a first step).
 template <bool Complete> bool RunInMode(tZ80& cpu, tBreakFlags& flags, bool firstStep) {
     tMemory& memory = cpu.Memory;
-    const tRunControl& control = cpu.Control;
+    tRunControl& control = cpu.Control;
     const uint32_t* table = flags.Data();
 
     if (firstStep) StepAt<Complete>(cpu);
@@ -54,7 +52,7 @@ template <bool Complete> bool RunInMode(tZ80& cpu, tBreakFlags& flags, bool firs
             // word): until then the one indexed read of the stop flags and the
             // HALT's yield are all there is to test.
             const int32_t delays = control.DelayCount;
-            int32_t n = CountedBatchInstructions(control);
+            int64_t n = CountedInstructions(control.BatchSize, delays);
             for (; n > 0 && !control.StopWord && !memory.YieldRequest && table[cpu.PC] == 0; --n) {
                 StepAt<Complete>(cpu);
                 for (int32_t i = 0; i < delays; ++i) cpu.Delay();

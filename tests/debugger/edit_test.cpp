@@ -80,6 +80,18 @@ TEST_F(Edit, LeavingAnErrorRowOrSwitchingEditModeOffPutsTheBytesBack) {
     EXPECT_EQ(Memory.Ram[0x4000], 0x2F);
 }
 
+TEST_F(Edit, SwitchingEditModeOffAfterARowAssembledKeepsItsNewBytes) {
+    const int row = Row(0x4000);
+    Editor.BeginEdit(row);
+    ASSERT_EQ(Editor.TextChanged(row, "LD A,5"), tListingEditor::tChange::Assembled);
+    const int repaints = View.MemoryRepaints;
+    Debugger.SetEditMode(false);
+    EXPECT_EQ(Memory.Ram[0x4000], 0x3E);
+    EXPECT_EQ(Memory.Ram[0x4001], 0x05);
+    EXPECT_EQ(View.MemoryRepaints, repaints) << "memory did not change";
+    EXPECT_FALSE(Editor.EditMode());
+}
+
 TEST_F(Edit, UndoAfterARebuildWritesOnlyWhereTheBackupCameFrom) {
     Poke(0x4000, {0x11, 0x22, 0x33});
     Listing.Clear();

@@ -59,6 +59,29 @@ TEST_F(Listing, GotoARowStartOnlyScrolls) {
     EXPECT_EQ(listing.TopRow, far - listing.VisibleRows / 2 + 1);
 }
 
+// Memory of NOPs: row r is address r - 1. Rows 1-21 are in view.
+TEST_F(Listing, GotoScrollsOnlyWhenTheRowIsOutOfView) {
+    tListing& listing = Debugger.Listing;
+    const int visible = listing.VisibleRows;
+    const struct {
+        int Row;
+        int Top; // after the goto, from the top row 100
+    } cases[] = {
+        {100, 100},                                     // the first visible row
+        {100 + visible - 1, 100},                       // the last visible row
+        {100 + visible, 100 + visible - visible / 2 + 1}, // just below: centred
+        {99, 99 - visible / 2 + 1},                     // just above: centred
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Row);
+        listing.GotoAddress(0x0000);
+        listing.TopRow = 100;
+        listing.GotoAddress(static_cast<uint16_t>(c.Row - 1));
+        EXPECT_EQ(listing.SelectedRow, c.Row);
+        EXPECT_EQ(listing.TopRow, c.Top);
+    }
+}
+
 TEST_F(Listing, UnreachableAddressFallsBackTo256FromItself) {
     // NOPs bring every start into step with 8000h, and 8001h is inside JP there.
     Poke(0x8000, {0xC3, 0x00, 0x00});

@@ -210,6 +210,29 @@ TEST_F(MemoryGridTest, RightClickKeepsTheRangeItLandsIn) {
     EXPECT_EQ(Grid.Selected(), 0x5000);
 }
 
+// A page is the visible rows (22); the column stays, and the ends of memory stop
+// a page on the first or last row.
+TEST_F(MemoryGridTest, PageKeysMoveAPageInTheColumnAndHomeAndEndGoToTheRowsEnds) {
+    ASSERT_EQ(Grid.VisibleRows(), 22);
+    const struct {
+        uint16_t From;
+        tGridMove Move;
+        uint16_t To;
+    } cases[] = {
+        {0x4005, tGridMove::PageUp, 0x3EA5},   {0x0105, tGridMove::PageUp, 0x0005},
+        {0x0005, tGridMove::PageUp, 0x0005},   {0x4005, tGridMove::PageDown, 0x4165},
+        {0xFF05, tGridMove::PageDown, 0xFFF5}, {0x4005, tGridMove::Home, 0x4000},
+        {0x4005, tGridMove::End, 0x400F},      {0xFFF0, tGridMove::End, 0xFFFF},
+    };
+    for (const auto& c : cases) {
+        Grid.Select(c.From);
+        Grid.KeyDown(tGridKind::Hex, c.Move);
+        EXPECT_EQ(Grid.Selected(), c.To) << std::hex << c.From << " move " << static_cast<int>(c.Move);
+        EXPECT_LE(Grid.TopRow(), c.To / 16 + 1) << "in view";
+        EXPECT_GE(Grid.TopRow() + Grid.VisibleRows() - 1, c.To / 16 + 1) << "in view";
+    }
+}
+
 TEST_F(MemoryGridTest, KeysMoveAcrossRowEndsAndStopAtTheEndsOfMemory) {
     Grid.Select(0x400F);
     Grid.KeyDown(tGridKind::Hex, tGridMove::Right);

@@ -2,7 +2,6 @@
 // halt, reset and the switch, on small programs in RAM.
 #include "debugger_fixture.h"
 #include "common/strings.h"
-#include "z80/batch.h"
 
 namespace kelvane::testing {
 namespace {
@@ -11,11 +10,11 @@ using RunControl = tDebugFixture;
 
 TEST(BatchArithmetic, CountedInstructionsFollowTheDelayCount) {
     // Plus the batch's first instruction: 51, 26, 2, 2 as the console loop runs them.
-    EXPECT_EQ(CountedBatchInstructions(50, 0), 50);
-    EXPECT_EQ(CountedBatchInstructions(50, 1), 25);
-    EXPECT_EQ(CountedBatchInstructions(50, 49), 1);
-    EXPECT_EQ(CountedBatchInstructions(50, 60), 1);
-    EXPECT_EQ(CountedBatchInstructions(0, 0), 0);
+    EXPECT_EQ(CountedInstructions(50, 0), 50);
+    EXPECT_EQ(CountedInstructions(50, 1), 25);
+    EXPECT_EQ(CountedInstructions(50, 49), 1);
+    EXPECT_EQ(CountedInstructions(50, 60), 1);
+    EXPECT_EQ(CountedInstructions(0, 0), 0);
 }
 
 TEST_F(RunControl, BatchesMatchTheConsoleLoop) {
@@ -31,7 +30,7 @@ TEST_F(RunControl, BatchesMatchTheConsoleLoop) {
         };
         Debugger.Go();
         ASSERT_EQ(pcs.size(), 3u);
-        const int batch = 1 + CountedBatchInstructions(50, delay);
+        const int64_t batch = 1 + CountedInstructions(50, delay);
         EXPECT_EQ(pcs[0], 0x8000 + 2 + batch);
         EXPECT_EQ(pcs[1] - pcs[0], batch);
         EXPECT_EQ(Cpu.PC, pcs[2]) << "Pause stops right after its hand-over";
@@ -126,6 +125,30 @@ TEST_F(RunControl, StepOverCallRstAndLdirRunsToTheNextInstruction) {
         EXPECT_TRUE(Memory.Paused());
     }
     EXPECT_EQ(Cpu.BC, 0x0000) << "the whole block moved";
+}
+
+// Each with its condition true, so that tracing into it would land in the routine.
+TEST_F(RunControl, StepOverRunsOverEveryConditionalCall) {
+    const struct {
+        uint8_t Op;
+        uint8_t F;
+    } cases[] = {
+        {0xC4, 0x00}, {0xCC, FlagZ}, {0xD4, 0x00}, {0xDC, FlagC}, // NZ Z NC C
+        {0xE4, 0x00}, {0xEC, FlagPV}, {0xF4, 0x00}, {0xFC, FlagS}, // PO PE P M
+    };
+    Poke(0x6000, {0x04, 0xC9}); // INC B / RET
+    for (const auto& c : cases) {
+        SCOPED_TRACE(HexByte(c.Op));
+        Poke(0x5000, {c.Op, 0x00, 0x60});
+        Cpu.PC = 0x5000;
+        Cpu.SP = 0xF000;
+        Cpu.B() = 0;
+        Cpu.F() = c.F;
+        Debugger.StepOver();
+        EXPECT_EQ(Cpu.PC, 0x5003);
+        EXPECT_EQ(Cpu.B(), 1) << "the routine ran";
+        EXPECT_EQ(Debugger.BreakFlags[0x5003], 0u);
+    }
 }
 
 TEST_F(RunControl, StepOverTracesEverythingElse) {

@@ -77,10 +77,12 @@ struct TypistOnKeyboard : ::testing::Test {
 
     TypistOnKeyboard() { Scan(); } // the program has been scanning
 
-    void Scan() {
+    // A scan made while the ROM waits for a key, or (busy) once per statement.
+    void Scan(bool waiting = true) {
         for (uint8_t row = 0x01; row <= 0x40; row = static_cast<uint8_t>(row << 1))
-            Keys.ProgramRead(static_cast<uint16_t>(0x3800 | row));
+            Keys.ProgramRead(static_cast<uint16_t>(0x3800 | row), waiting);
     }
+    void BusyScan() { Scan(false); }
     void BreakTest() { Keys.ProgramRead(0x3840); }
     // Emulated time passes and the typist is handed control.
     void Pass(double ms) {
@@ -173,9 +175,9 @@ TEST_F(TypistOnKeyboard, ABreakTestDoesNotTakeAnotherKeyOfItsRowButPollingLongEn
         Pass(1);
     }
     EXPECT_LE(ms, 60);
-    // The BREAK test reads BREAK's row and sees it up: LEFT follows.
+    // The program stopped and waits for a key again, and its scan sees BREAK up: LEFT follows.
     for (ms = 0; ms < 200 && Held(Keys).empty(); ++ms) {
-        BreakTest();
+        Scan();
         Pass(1);
     }
     EXPECT_EQ(ms, 1);
@@ -198,16 +200,51 @@ TEST_F(TypistOnKeyboard, TheNextKeyWaitsForAScanOfTheLastOnesRowOrUntilItSettles
     Typist.Type({KeyA, KeyB}, Now);
     Pass(0);
     ScansUntilReleased();
+    Keys.ProgramRead(0x3840, true); // waiting again, but row 0 not read yet
+    Keys.ProgramRead(0x3810, true);
     Pass(149);
-    EXPECT_EQ(Held(Keys), tHeld{}) << "no scan yet";
+    EXPECT_EQ(Held(Keys), tHeld{}) << "no scan of row 0 yet";
     Pass(1);
-    EXPECT_EQ(Held(Keys), (tHeld{{0x01, 0x04}})) << "the program went busy: B after SettleCycles";
+    EXPECT_EQ(Held(Keys), (tHeld{{0x01, 0x04}})) << "B after SettleCycles";
     Typist.Type({KeyA}, Now);
     ScansUntilReleased();
-    Keys.ProgramRead(0x3801); // the scan has read row 0 and moves on ...
-    Keys.ProgramRead(0x3802);
+    Keys.ProgramRead(0x3801, true); // the scan has read row 0 and moves on ...
+    Keys.ProgramRead(0x3802, true);
     Pass(0);
     EXPECT_EQ(Held(Keys), (tHeld{{0x01, 0x02}})) << "... row 0 seen with B up: A follows";
+}
+
+// A busy BASIC scans once per statement for BREAK and throws any other key away
+// (Level II does), so after a key the next one waits until the program waits for
+// a key again; BREAK does not wait, and a program that never waits in the ROM's
+// routine gets the key after BusySettleCycles.
+TEST_F(TypistOnKeyboard, TheNextKeyWaitsUntilTheProgramWaitsForAKeyAgain) {
+    Typist.Type({EnterKey, KeyA, BreakKey, KeyB}, Now);
+    Pass(0);
+    ScansUntilReleased(); // ENTER taken: the program runs the line
+    for (int ms = 0; ms < 1500; ++ms) {
+        BusyScan();
+        Pass(1);
+    }
+    EXPECT_EQ(Held(Keys), tHeld{}) << "A is held back while the program is busy";
+    Scan();
+    Pass(0);
+    EXPECT_EQ(Held(Keys), (tHeld{{0x01, 0x02}})) << "the program waits for a key: A follows";
+    ScansUntilReleased();
+    BusyScan();
+    Pass(0);
+    EXPECT_EQ(Held(Keys), (tHeld{{0x40, 0x04}})) << "BREAK goes to the busy program at once";
+    for (int ms = 0; ms < 200 && !Held(Keys).empty(); ++ms) {
+        BreakTest();
+        Pass(1);
+    }
+    ASSERT_EQ(Held(Keys), tHeld{});
+    double ms = 0;
+    for (; ms < 3000 && Held(Keys).empty(); ++ms) {
+        BusyScan();
+        Pass(1);
+    }
+    EXPECT_EQ(ms, 2000) << "never waiting in the ROM's routine: B after BusySettleCycles";
 }
 
 TEST_F(TypistOnKeyboard, ShiftIsHeldWithItsKeyAndLetGoWithIt) {
@@ -251,6 +288,22 @@ TEST_F(TypistOnKeyboard, CancelLetsGoAndDropsTheRestButTheSameKeyNextStillWaitsF
     EXPECT_EQ(Typist.Total(), 1u);
     Pass(10);
     EXPECT_EQ(Held(Keys), tHeld{}) << "A again only once the program saw it up";
+    Scan();
+    Pass(0);
+    EXPECT_EQ(Held(Keys), (tHeld{{0x01, 0x02}}));
+}
+
+// After a long spell without scans, typing that starts with the key typed last
+// waits (and counts towards its time-out) from when it was asked for.
+TEST_F(TypistOnKeyboard, TypingTheLastKeyAgainAfterALongSpellWaitsFromTheNewRequest) {
+    Typist.Type({KeyA}, Now);
+    Pass(0);
+    ScansUntilReleased();
+    Pass(40000); // no scans: the program is busy, or nothing was typed
+    Typist.Type({KeyA}, Now);
+    EXPECT_EQ(Typist.WaitedCycles(Now), 0);
+    Pass(10);
+    EXPECT_EQ(Typist.WaitedCycles(Now), CyclesForMilliseconds(10));
     Scan();
     Pass(0);
     EXPECT_EQ(Held(Keys), (tHeld{{0x01, 0x02}}));

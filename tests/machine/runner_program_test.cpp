@@ -61,6 +61,55 @@ TEST_F(RunnerProgram, BuiltInBasicEvaluatesTheTypedLine) {
     EXPECT_EQ(result.Status, 0) << result.Err;
 }
 
+// Every wait counts emulated time only: the same script stops at the same cycle
+// however fast the host runs it (flat out, or held to 50 times the machine's speed).
+TEST_F(RunnerProgram, TheSameScriptStopsAtTheSameCycleOnEveryRun) {
+    const std::vector<std::string> script{
+        "--until", "MEMORY SIZE?", "--type", "\\n", "--until", ">", "--type",
+        "FOR I=1 TO 300:PRINT I;:NEXT:PRINT \"DO\"+\"NE\"\\n", "--until", "DONE", "--regs"};
+    std::vector<std::string> stops;
+    for (const std::vector<std::string>& speed : {std::vector<std::string>{}, {"--speed", "50"}, {}}) {
+        std::vector<std::string> arguments = speed;
+        arguments.insert(arguments.end(), script.begin(), script.end());
+        const auto result = Run(arguments);
+        ASSERT_EQ(result.Status, 0) << result.Err;
+        stops.push_back(result.Out.substr(result.Out.find("Cycles=")));
+    }
+    EXPECT_EQ(stops[0], stops[1]);
+    EXPECT_EQ(stops[0], stops[2]);
+}
+
+// A program that reads a line, then is busy for about a second scanning the
+// keyboard through 002Bh and throwing the keys away (as Level II BASIC does once
+// per statement), then reads a second line. Typed at once, the second line must
+// wait for the second line input instead of going to the busy scans.
+TEST_F(RunnerProgram, KeysTypedWhileTheProgramIsBusyWaitForItsNextLineInput) {
+    const auto busyThenLine = dir.Write("busy.cmd", {
+        0x01, 0x27, 0x00, 0x70,
+        0x31, 0x00, 0x7F,       // 7000h  LD SP,7F00h     a stack of its own
+        0x21, 0x00, 0x71,       //        LD HL,7100h
+        0x06, 0x10,             //        LD B,16
+        0xCD, 0x40, 0x00,       //        CALL 0040h      the first line
+        0x06, 0x96,             //        LD B,150
+        0xC5,                   // 700Dh  PUSH BC
+        0xCD, 0x2B, 0x00,       //        CALL 002Bh      a key is thrown away
+        0x01, 0x90, 0x01,       //        LD BC,400
+        0xCD, 0x60, 0x00,       //        CALL 0060h      about 6 ms
+        0xC1,                   //        POP BC
+        0x10, 0xF3,             //        DJNZ 700Dh
+        0x21, 0x00, 0x72,       //        LD HL,7200h
+        0x06, 0x10,             //        LD B,16
+        0xCD, 0x40, 0x00,       //        CALL 0040h      the second line
+        0x76,                   // 7022h  HALT
+        0x18, 0xFD,             //        JR 7022h
+        0x02, 0x02, 0x00, 0x70, // entry 7000h
+    }).string();
+    const auto result = Run({"--until", "MEMORY SIZE?", "--type", "\\n", "--until", ">", "--load", busyThenLine,
+                             "--type", "1\\nAB\\n", "--seconds", "0.1", "--dump", "7100:2", "--dump", "7200:3"});
+    ASSERT_EQ(result.Status, 0) << result.Err;
+    EXPECT_EQ(result.Out, "7100  31 0D" + std::string(44, ' ') + "1.\n7200  41 42 0D" + std::string(41, ' ') + "AB.\n");
+}
+
 TEST_F(RunnerProgram, BuiltInBasicSavesAndLoadsAProgramThroughTheCassetteFile) {
     const auto tape = (dir / "prog.bas").string();
     const auto saved = Run({"--until", "MEMORY SIZE?", "--type", "\\n", "--until", ">", "--tape-out", tape,

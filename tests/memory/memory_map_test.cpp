@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <vector>
 
 #include "memory/memory.h"
@@ -140,4 +142,36 @@ TEST_F(MemoryMap, ACabledInterfaceGetsItsAddressesButThePrinterPortAndItsMirror)
     EXPECT_EQ(devices.Writes, expected);
     EXPECT_EQ(printer.Printed, std::vector<uint8_t>{0x12}) << "37F9h is the printer's mirror";
     EXPECT_EQ(memory.ReadByte(0x3801), 0x00) << "the keyboard still answers";
+}
+
+// A read of the matrix counts as made while the ROM waits for a key when a return
+// address just behind a CALL 002Bh inside the wait routine (0049h-004Fh) lies in
+// the top sixteen words of the stack.
+TEST_F(MemoryMap, KeyboardReadsInsideTheWaitForAKeyAreTold) {
+    uint16_t sp = 0x4200;
+    memory.StackPointer = &sp;
+    const uint8_t callScan[] = {0xCD, 0x2B, 0x00};
+    std::copy(std::begin(callScan), std::end(callScan), memory.Ram.begin() + 0x0049); // 0049h: CALL 002Bh
+    std::copy(std::begin(callScan), std::end(callScan), memory.Ram.begin() + 0x1D00); // a statement's scan
+    memory.Ram[0x0060] = 0xCD;                                                         // some other CALL
+    const struct {
+        uint16_t ReturnAddress;
+        int Depth; // in words from the top
+        bool Waiting;
+    } cases[] = {
+        {0x004C, 0, true},  {0x004C, 8, true},  {0x004C, 15, true}, {0x004C, 16, false},
+        {0x1D03, 3, false}, {0x0063, 3, false}, {0x0000, 0, false},
+    };
+    for (const auto& c : cases) {
+        std::fill(memory.Ram.begin() + sp, memory.Ram.begin() + sp + 64, 0xFF);
+        memory.Ram[sp + 2 * c.Depth] = static_cast<uint8_t>(c.ReturnAddress);
+        memory.Ram[sp + 2 * c.Depth + 1] = static_cast<uint8_t>(c.ReturnAddress >> 8);
+        keys.ReadWatch.Watch(0x01, 0x02, true, false);
+        memory.ReadByte(0x3801);
+        EXPECT_EQ(keys.ReadWatch.KeyWaits, c.Waiting ? 1u : 0u) << std::hex << c.ReturnAddress << " at " << c.Depth;
+    }
+    memory.StackPointer = nullptr;
+    keys.ReadWatch.Watch(0x01, 0x02, true, false);
+    memory.ReadByte(0x3801);
+    EXPECT_EQ(keys.ReadWatch.KeyWaits, 0u) << "no processor: never waiting";
 }

@@ -107,6 +107,24 @@ TEST_F(Preview, KeepsTheSaversPaceAndItsTitleSteps) {
     EXPECT_NEAR(speed, PreviewSpeed, 0.05);
 }
 
+TEST_F(Preview, AfterTheHostStallsItGoesOnAtItsPaceInsteadOfCatchingUp) {
+    tPreview preview(Machine, Canvas, Window, 152, 112, 1u);
+    const double start = Window.Now;
+    bool stalled = false;
+    Window.StillVisible = [&] {
+        if (!stalled && Window.Now - start >= 1.0) {
+            Window.Now += 1.0; // the host stalls for a second
+            stalled = true;
+        }
+        return Window.Now - start < 4.0;
+    };
+    preview.Run();
+    // Three of the four seconds ran at the preview's pace; catching up on the
+    // stalled one would have made four.
+    const double paced = static_cast<double>(preview.CyclesRun) * SecondsPerCycle / PreviewSpeed;
+    EXPECT_NEAR(paced, 3.0, 0.05);
+}
+
 TEST_F(Preview, EndsWhenTheWindowIsHidden) {
     tPreview preview(Machine, Canvas, Window, 152, 112, 1u);
     int looks = 0;
@@ -122,6 +140,7 @@ TEST(WindowId, DecimalOrHexadecimal) {
         {"4294967295", UINT32_MAX}, {"4294967296", std::nullopt}, {"0x100000000", std::nullopt},
         {"", std::nullopt},     {"0x", std::nullopt},   {"-5", std::nullopt},     {"12ab", std::nullopt},
         {"abc", std::nullopt},  {"0x1g", std::nullopt}, {"+5", std::nullopt},
+        {"12a", std::nullopt},
     };
     for (const auto& [text, expected] : cases) EXPECT_EQ(ParseWindowId(text), expected) << '"' << text << '"';
 }

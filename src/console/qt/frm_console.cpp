@@ -110,7 +110,10 @@ TfrmConsole::TfrmConsole(tQtHost& host, tConsoleOptions options, QWidget* parent
 
 TfrmConsole::~TfrmConsole() {
     timVideoRefresh->stop();
-    Screen->OnResize = nullptr; // the screen widget outlives the canvas it shows
+    // The screen widget outlives the canvas it shows and the key queue: closing
+    // the window moves the focus off it after those are gone.
+    Screen->OnResize = nullptr;
+    Screen->OnFocusOut = nullptr;
 }
 
 void TfrmConsole::CreateControls() {

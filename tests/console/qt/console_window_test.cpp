@@ -714,10 +714,3 @@ TEST(QtHost, TurnsDialogFiltersIntoQtFilters) {
 
 } // namespace
 } // namespace kelvane
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
+#include <QWheelEvent>
 #include <functional>
 
 #include "common/strings.h"
@@ -238,12 +239,34 @@ TEST_F(DebuggerWindow, CompleteModeShowsRAndTheInterruptState) {
     EXPECT_EQ(Machine().Cpu.R(), 0x8F);
 }
 
+TEST_F(DebuggerWindow, DownOnTheLastVisibleRowScrollsTheListingByOne) {
+    SwitchOn();
+    tListing& listing = Debugger().Listing;
+    const int top = listing.TopRow;
+    const int last = top + listing.VisibleRows - 1;
+    listing.SelectedRow = last;
+    Key(Z80.grdZ80, Qt::Key_Down);
+    EXPECT_EQ(listing.SelectedRow, last + 1);
+    EXPECT_EQ(listing.TopRow, top + 1) << "the new row is the last visible one";
+    Key(Z80.grdZ80, Qt::Key_Up);
+    EXPECT_EQ(listing.TopRow, top + 1) << "a row in view does not scroll";
+}
+
+TEST_F(DebuggerWindow, TheWheelScrollsThreeRowsAStepTheWayItTurns) {
+    SwitchOn();
+    tListing& listing = Debugger().Listing;
+    const int top = listing.TopRow;
+    const auto wheel = [&](int angle) {
+        const QPointF at(20, 40);
+        QWheelEvent event(at, Z80.grdZ80->mapToGlobal(at), QPoint(), QPoint(0, angle), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(Z80.grdZ80, &event);
+    };
+    wheel(120); // up: towards lower addresses
+    EXPECT_EQ(listing.TopRow, top - 3);
+    wheel(-240);
+    EXPECT_EQ(listing.TopRow, top + 3);
+}
+
 } // namespace
 } // namespace kelvane
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -261,5 +261,71 @@ TEST_F(MemoryWindow, ABytePatchedInEditModeShowsInTheListing) {
     EXPECT_EQ(listing.MnemLines[static_cast<size_t>(listing.SelectedRow - 1)], "JP 6948");
 }
 
+// Clicks queued before a run are delivered in its hand-overs, when their buttons
+// are disabled: they must do nothing (the modal script fails on any dialog).
+TEST_F(MemoryWindow, FindOrLoadQueuedBehindARunDoesNothingOnceItsButtonIsDisabled) {
+    testing::tTempDir dir;
+    Host.OpenFile = dir.Write("image.mem", {0x11}).string();
+    Machine().Memory.Ram[0x8000] = 0x18; // JR to itself
+    Machine().Memory.Ram[0x8001] = 0xFE;
+    ASSERT_TRUE(Z80.Button(tCommand::Find)->isEnabled());
+    ASSERT_TRUE(Z80.Button(tCommand::Load)->isEnabled());
+    bool findEnabledInRun = true;
+    QTimer::singleShot(100, [&] {
+        findEnabledInRun = Z80.Button(tCommand::Find)->isEnabled();
+        Z80.RunCommand(tCommand::Pause);
+    });
+    Z80.Button(tCommand::Go)->click();
+    Z80.Button(tCommand::Find)->click();
+    Z80.Button(tCommand::Load)->click();
+    QApplication::processEvents(); // Go runs, and the two clicks arrive inside it
+    QApplication::processEvents();
+    EXPECT_FALSE(findEnabledInRun);
+    EXPECT_TRUE(Machine().Memory.Paused());
+    EXPECT_EQ(Machine().Memory.Ram[0x8000], 0x18) << "nothing loaded";
+    EXPECT_TRUE(Script.Messages.empty());
+}
+
+TEST_F(MemoryWindow, TheListingKeepsTheSearchHitWhenTheDialogCloses) {
+    tMemory& memory = Machine().Memory;
+    memory.Ram[0x9000] = 0xAB;
+    memory.Ram[0x9001] = 0xCD;
+    Z80.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Z80));
+    TfrmSearch* search = Z80.frmSearch();
+    // The window system makes each dialog active as it opens, and the window
+    // active again as it closes.
+    const auto activate = [](QWidget* window) {
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    };
+    Script.Steps = {
+        [&](QWidget*) {
+            activate(search);
+            QTest::keyClicks(search->txtByte, "ab cd");
+            search->cmdSearch->click();
+        },
+        [&](QWidget*) {
+            activate(search);
+            search->cmdCancel->click();
+        },
+    };
+    Z80.RunCommand(tCommand::Find);
+    ASSERT_TRUE(Script.Steps.empty());
+    ASSERT_EQ(ListingAddress(), 0x9000);
+    Z80.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Z80));
+    QApplication::processEvents();
+    EXPECT_EQ(ListingAddress(), 0x9000) << "not back at PC (8000h)";
+}
+
+TEST_F(MemoryWindow, LeavingTheInstructionBoxWithTextThatDoesNotAssembleSaysSo) {
+    TfrmSearch* search = Z80.frmSearch();
+    QTest::keyClicks(search->txtInstruction, "ld a,");
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(search->txtInstruction, &out);
+    EXPECT_EQ(search->txtByte->text(), "ASSEMBLER ERROR...");
+}
+
 } // namespace
 } // namespace kelvane

@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <filesystem>
 #include <fstream>
@@ -172,6 +173,24 @@ TEST_F(PrinterWindow, ViewFollowsTheListingLimitAndClearBufferEmptiesIt) {
     EXPECT_EQ(Items(), QStringList{"AGAIN"});
 }
 
+TEST_F(PrinterWindow, TheListingFollowsTheNewestLineOnlyWhileScrolledToTheBottom) {
+    Window.show();
+    QScrollBar* scroll = Window.lstPrinter->verticalScrollBar();
+    const auto printLines = [&] {
+        for (int i = 0; i < 40; ++i) Print("LINE\r");
+        Window.RefreshListing();
+        QCoreApplication::processEvents();
+    };
+    for (int round = 0; round < 3; ++round) {
+        printLines();
+        ASSERT_GT(scroll->maximum(), 0);
+        EXPECT_EQ(scroll->value(), scroll->maximum()) << "round " << round;
+    }
+    scroll->setValue(10); // the user scrolls up to read
+    printLines();
+    EXPECT_EQ(scroll->value(), 10) << "left where the user put it";
+}
+
 TEST_F(PrinterWindow, SaveWritesTheListingAsTextOrReportsWhyNot) {
     Print("HELLO\r\n\x0C" "10 PRINT \"HI\"\r20 END");
     const QString name = Dir.filePath("listing.txt");
@@ -259,10 +278,3 @@ TEST(PrinterMenu, TheConsolesOptionsItemShowsThePrinterWindow) {
 
 } // namespace
 } // namespace kelvane
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -101,12 +101,28 @@ TEST_F(FullScreenSaverWindow, ABurstOfMouseMovementEndsIt) {
     EXPECT_TRUE(Ended());
 }
 
+// A held key repeats with auto-repeat presses: only its first press counts.
+TEST_F(FullScreenSaverWindow, AHeldKeysAutoRepeatNeitherSwitchesAgainNorEndsIt) {
+    const auto repeat = [&](int key, quint32 scanCode) {
+        for (int i = 0; i < 3; ++i) {
+            QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier, scanCode, 0, 0, QString(), true);
+            QCoreApplication::sendEvent(&Console, &event);
+        }
+    };
+    Key(QEvent::KeyPress, Qt::Key_Shift, 50);
+    ASSERT_EQ(Saver.Saver.DemoIndex, 2);
+    repeat(Qt::Key_Shift, 50);
+    EXPECT_EQ(Saver.Saver.DemoIndex, 2) << "no switch per repeat";
+    Key(QEvent::KeyRelease, Qt::Key_Shift, 50);
+
+    Key(QEvent::KeyPress, Qt::Key_Alt, 64);
+    repeat(Qt::Key_Alt, 64);
+    Key(QEvent::KeyRelease, Qt::Key_Alt, 64);
+    EXPECT_TRUE(Saver.Saver.StayMode) << "three repeats did not turn it off again";
+    Key(QEvent::KeyPress, Qt::Key_A, 38, "a");
+    repeat(Qt::Key_A, 38);
+    EXPECT_FALSE(Ended());
+}
+
 } // namespace
 } // namespace kelvane
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

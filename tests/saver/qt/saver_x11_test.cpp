@@ -45,6 +45,24 @@ TEST_F(SaverOnX11, PreviewDrawsIntoTheWindowUntilItGoesAway) {
     }
 }
 
+// The window stays mapped but is no longer viewable once a window above it is unmapped.
+TEST_F(SaverOnX11, PreviewEndsWhenAParentOfItsWindowIsUnmapped) {
+    const uint32_t parent = CreateWindow(200, 150);
+    const uint32_t window = xcb_generate_id(Connection);
+    const uint32_t black = Screen->black_pixel;
+    xcb_create_window(Connection, XCB_COPY_FROM_PARENT, window, parent, 0, 0, 152, 112, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, Screen->root_visual, XCB_CW_BACK_PIXEL, &black);
+    xcb_map_window(Connection, window);
+    xcb_flush(Connection);
+    auto preview = StartKelvane({"/p", std::to_string(window)});
+    EXPECT_TRUE(Animates(window));
+    xcb_unmap_window(Connection, parent);
+    xcb_flush(Connection);
+    EXPECT_EQ(preview->WaitExit(3s), 0);
+    xcb_destroy_window(Connection, parent);
+    xcb_flush(Connection);
+}
+
 TEST_F(SaverOnX11, PreviewEndedBySignalsLeavesNoLockBehind) {
     const uint32_t window = CreateWindow(200, 150);
     for (int signal : {SIGTERM, SIGKILL}) {
