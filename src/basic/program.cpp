@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "basic/keywords.h"
+#include "common/strings.h"
 
 namespace kelvane {
 namespace {
@@ -13,11 +14,7 @@ constexpr size_t LeaderLength = 255;
 constexpr uint8_t SyncByte = 0xA5;
 constexpr uint8_t BasicHeaderByte = 0xD3;
 
-std::string Hex(uint16_t value) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%04Xh", value);
-    return text;
-}
+std::string Hex(uint32_t value) { return HexWord(static_cast<uint16_t>(value)) + 'h'; }
 
 std::string Where(const tBasicProgram& program, uint16_t address) {
     const std::string after =

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "basic/keywords.h"
+#include "common/strings.h"
 
 namespace kelvane {
 namespace {
@@ -24,8 +25,6 @@ uint8_t KeywordAt(std::string_view text, size_t at, size_t& length) {
     }
     return 0;
 }
-
-std::string Quoted(std::string_view text) { return std::string(1, '"').append(text).append(1, '"'); }
 
 } // namespace
 

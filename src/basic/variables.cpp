@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "basic/numbers.h"
+#include "common/strings.h"
 
 namespace kelvane {
 namespace {
@@ -22,11 +23,7 @@ char Suffix(tBasicType type) {
     return 0;
 }
 
-std::string Hex(uint32_t value) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%04Xh", value);
-    return text;
-}
+std::string Hex(uint32_t value) { return HexWord(static_cast<uint16_t>(value)) + 'h'; }
 
 // The name of an entry at `at` (type, second, first character), or nothing
 // when its bytes cannot be a name.
@@ -88,7 +85,7 @@ void ReadArrays(const tRamImage& ram, uint32_t at, uint32_t end, tBasicVariables
 }
 
 void AppendQuotedOrNumber(std::string& text, const tRamImage& ram, tBasicType type, uint16_t address) {
-    if (type == tBasicType::String) text.append(1, '"').append(ValueText(ram, type, address)).append(1, '"');
+    if (type == tBasicType::String) text += Quoted(ValueText(ram, type, address));
     else text += ValueText(ram, type, address);
 }
 
@@ -260,7 +257,7 @@ std::string SetVariable(tRamImage& ram, std::string_view name, std::string_view 
     if (!found) return "no variable " + std::string{name};
     if (found->Type != tBasicType::String) {
         const auto bytes = EncodeNumber(value, static_cast<uint8_t>(found->Type));
-        if (!bytes) return std::string(1, '"').append(value).append("\" is not a number that fits ").append(name);
+        if (!bytes) return Quoted(value).append(" is not a number that fits ").append(name);
         std::copy(bytes->begin(), bytes->end(), ram.begin() + found->Address);
         return {};
     }

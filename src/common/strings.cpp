@@ -55,4 +55,6 @@ std::string HexByte(uint8_t value) {
     return {HexDigits[(value >> 4) & 15], HexDigits[value & 15]};
 }
 
+std::string Quoted(std::string_view text) { return std::string(1, '"').append(text).append(1, '"'); }
+
 } // namespace kelvane

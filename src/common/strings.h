@@ -18,6 +18,9 @@ std::string RightStr(std::string_view text, int n);
 // Text without leading and trailing blanks and control characters.
 std::string_view TrimBlanks(std::string_view text);
 
+// The text between double quotes.
+std::string Quoted(std::string_view text);
+
 // Four / two upper-case hexadecimal digits.
 std::string HexWord(uint16_t value);
 std::string HexByte(uint8_t value);

@@ -1,5 +1,7 @@
 #include "debugger/basic_debugger.h"
 
+#include "common/strings.h"
+
 namespace kelvane {
 namespace {
 
@@ -15,7 +17,7 @@ const char* TypeName(tBasicType type) {
 
 std::string Shown(const tRamImage& ram, tBasicType type, uint16_t address) {
     std::string value = ValueText(ram, type, address);
-    return type == tBasicType::String ? std::string(1, '"').append(value).append(1, '"') : value;
+    return type == tBasicType::String ? Quoted(value) : value;
 }
 
 

@@ -30,12 +30,6 @@ constexpr int64_t TextCheckCycles = CyclesForMilliseconds(TextCheckMilliseconds)
 // Sleeping for less than this costs more than it holds back.
 constexpr double MinimumSleepSeconds = 0.002;
 
-std::string Quoted(std::string_view text) {
-    std::string quoted{"\""};
-    quoted.append(text).append("\"");
-    return quoted;
-}
-
 // Asks without opening: reading even one byte of a pipe (a tape given as <(...))
 // would take it from the loader that opens the file next.
 bool CanRead(const std::string& name) {

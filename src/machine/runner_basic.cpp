@@ -6,6 +6,7 @@
 #include "basic/program.h"
 #include "basic/tokeniser.h"
 #include "basic/variables.h"
+#include "common/strings.h"
 #include "common/whole_file.h"
 #include "machine/rom_lookup.h"
 #include "machine/runner.h"
@@ -15,8 +16,6 @@ namespace {
 
 // A CSAVE file is at most a leader and a whole memory's program.
 constexpr size_t MaxCassetteFile = 0x20000;
-
-std::string Quoted(std::string_view text) { return std::string(1, '"').append(text).append(1, '"'); }
 
 // CLOAD "X" looks for the name; the file's first letter gives it, else A.
 char CassetteName(const std::filesystem::path& file) {

@@ -11,8 +11,8 @@
 namespace {
 
 const std::map<std::string, int> FolderLevel = {
-    {"common", 0}, {"memory", 1}, {"z80", 2}, {"disasm", 2}, {"disk", 2}, {"machine", 3},
-    {"console", 4}, {"debugger", 4}, {"printer", 4}, {"saver", 4}, {"app", 5},
+    {"common", 0}, {"memory", 1}, {"z80", 2}, {"disasm", 2}, {"disk", 2}, {"basic", 3}, {"machine", 4},
+    {"console", 5}, {"debugger", 5}, {"printer", 5}, {"saver", 5}, {"app", 6},
 };
 
 TEST(Layering, EveryIncludePointsDown) {
