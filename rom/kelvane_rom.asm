@@ -108,7 +108,8 @@ SDELAY:                         ; BC counts of 26 T-states each
 
         ORG 05D9h
         INCLUDE "system/linein.asm"
-        INCLUDE "basic/b_usinge.asm"
+        INCLUDE "basic/b_fscale.asm"
+        INCLUDE "basic/b_fconst.asm"
         IF $ > 06CCh
         .ERROR line input overlaps 06CCh
         ENDIF

@@ -113,12 +113,11 @@ B_GOSUBSIZE EQU 6
 ; ------------------------------------------------- 0A9Ah: USR result
         ORG 0A9Ah
         JP B_USRRES
-        INCLUDE "b_usingf.asm"
+        INCLUDE "b_usinge.asm"
         INCLUDE "b_core.asm"
         INCLUDE "b_text.asm"
         INCLUDE "b_expr.asm"
-        INCLUDE "b_fscale.asm"
-        INCLUDE "b_fmath.asm"
+        INCLUDE "b_float.asm"
 B_FREE1     EQU $           ; free up to 1A19h
         IF $ > 1A19h
         .ERROR BASIC code overlaps 1A19h
@@ -145,9 +144,9 @@ B_FREE5     EQU $           ; free up to 1BB3h
 ; ------------------------------------------------- 1BB3h: "?" and a line
         ORG 1BB3h
         JP B_QINPUT
-        INCLUDE "b_float.asm"
-        INCLUDE "b_fconst.asm"
+        INCLUDE "b_usingf.asm"
         INCLUDE "b_fnum.asm"
+        INCLUDE "b_fmath.asm"
 B_FREE6     EQU $           ; free up to 1EA3h
         IF $ > 1EA3h
         .ERROR BASIC code overlaps 1EA3h
