@@ -789,25 +789,21 @@ B_FNRND:
         BIT 7,H
         JP NZ,B_FCERR
         PUSH HL
+        LD A,4
+        LD (B_VALTYP),A
+        XOR A
+        CALL F_UTOF             ; n as a single (the guard byte 0)
+        CALL F_FACTOARG
         CALL B_RANDOM
         LD (4121h),HL
         LD (F_FACT),A
-        LD HL,0080h             ; 2^0, positive
-        LD (F_FACE),HL
-        LD A,H
-        LD (4120h),A            ; no guard bits: exact
-        LD A,4
-        LD (B_VALTYP),A
-        CALL F_NORM
+        LD A,128                ; 2^0, the sign still positive
+        LD (F_FACE),A
+        CALL F_NORM             ; exact: no guard bits
         POP HL
         LD A,H
         OR L
         RET Z
-        PUSH HL
-        CALL F_FACTOARG
-        POP HL
-        XOR A
-        CALL F_UTOF             ; n as a single
         CALL F_MUL
         CALL B_USRARG           ; floor
         INC HL
@@ -819,10 +815,7 @@ B_RANDOM:
         LD DE,(B_RNDSEED)
         LD A,(B_RNDSEED+2)
         LD C,A
-        LD B,24
-        XOR A
-        LD H,A
-        LD L,A
+        LD B,24                 ; (A:HL's start is shifted out)
 _bit:
         ADD HL,HL
         RLA
