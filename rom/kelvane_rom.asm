@@ -108,9 +108,9 @@ SDELAY:                         ; BC counts of 26 T-states each
 
         ORG 05D9h
         INCLUDE "system/linein.asm"
+        INCLUDE "basic/b_usingf.asm"
         INCLUDE "basic/b_fscale.asm"
-        INCLUDE "basic/b_machine.asm"
-        INCLUDE "basic/b_fsnap.asm"
+        INCLUDE "basic/b_lprint.asm"
         IF $ > 06CCh
         .ERROR line input overlaps 06CCh
         ENDIF

@@ -1041,6 +1041,11 @@ B_UMUL:
         LD C,L
         LD HL,0
         LD A,16
+        INC D
+        DEC D
+        JR NZ,_bit
+        LD D,E                  ; a multiplier below 256 (sizes, subscripts):
+        LD A,8                  ; its eight bits only
 _bit:
         ADD HL,HL
         JR C,_over
