@@ -108,7 +108,9 @@ SDELAY:                         ; BC counts of 26 T-states each
 
         ORG 05D9h
         INCLUDE "system/linein.asm"
-        INCLUDE "basic/b_usinge.asm"
+        INCLUDE "basic/b_usingf.asm"
+        INCLUDE "basic/b_fscale.asm"
+        INCLUDE "basic/b_lprint.asm"
         IF $ > 06CCh
         .ERROR line input overlaps 06CCh
         ENDIF
@@ -118,10 +120,9 @@ SDELAY:                         ; BC counts of 26 T-states each
 
         INCLUDE "system/coldstart.asm"
 SYSEND  EQU $                   ; first byte after the system core
-        INCLUDE "basic/b_fout.asm"
-        INCLUDE "basic/b_using.asm"
-        INCLUDE "basic/b_fpow.asm"
-        INCLUDE "basic/b_data.asm"
+        INCLUDE "basic/b_float.asm"
+        INCLUDE "basic/b_fin.asm"
+        INCLUDE "basic/b_tapedata.asm"
         IF $ > 0A7Fh
         .ERROR system core overlaps BASIC at 0A7Fh
         ENDIF

@@ -11,7 +11,7 @@ R=sys.argv[1]; write='--write' in sys.argv
 K=R+'/kelvane_rom.asm'; B=R+'/basic/basic.asm'
 movable=['b_usingn','b_usinge','b_usingf','b_fout','b_using','b_core','b_text','b_expr','b_fscale','b_float','b_fconst',
  'b_fpow','b_stmt','b_tape','b_fnum','b_fin','b_fmul','b_fmath','b_fseries','b_strspace','b_str','b_strfn','b_array',
- 'b_data','b_trap','b_machine','b_lprint','b_trace','b_edit','b_auto','b_tapedata']
+ 'b_data','b_trap','b_machine','b_lprint','b_trace','b_edit','b_auto','b_tapedata','b_fsnap']
 # stretch ends: (file, guard address) -> the IF line before which movable files go
 guards={0x0A9A:B,0x01C9:K,0x0458:K,0x06CC:K,0x0A7F:K,0x1A19:B,0x1B49:B,0x1BB3:B,0x1EA3:B,0x28A7:B,0x2FF0:B}
 def strip(text):

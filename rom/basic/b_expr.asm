@@ -781,65 +781,60 @@ B_FNABS:
         RET P
         JP B_NEGFAC
 
-; RND(n): 1..n for n >= 1, an integer; RND(0) a single 0 <= x < 1.
+; RND(n) = INT(n*RND(0))+1 for n >= 1, an integer; RND(0) a single
+; 0 <= x < 1: the generator's 24 bits over 2^24, as Level II draws them.
 B_FNRND:
         CALL B_FNARG
         CALL B_USRARG           ; as an integer
         BIT 7,H
         JP NZ,B_FCERR
-        LD A,H
-        OR L
-        JR Z,_fraction
         PUSH HL
-        CALL B_RANDOM
-        RES 7,H
-        LD B,H
-        LD C,L
-        POP DE
-        CALL B_UDIV             ; HL = remainder 0..n-1
-        INC HL
-        JP B_SETINT
-_fraction:
         LD A,4
         LD (B_VALTYP),A
-        CALL B_RANDOM
-        LD (4122h),HL
-        CALL B_RANDOM
-        LD (411Ch),HL
-        LD (411Eh),HL
-        LD (4120h),HL
         XOR A
-        LD (F_FACS),A
-        LD A,128
+        CALL F_UTOF             ; n as a single (the guard byte 0)
+        CALL F_FACTOARG
+        CALL B_RANDOM
+        LD (4121h),HL
+        LD (F_FACT),A
+        LD A,128                ; 2^0, the sign still positive
         LD (F_FACE),A
-        CALL F_NORMSH           ; truncated, never rounded up to 1
-        LD HL,F_FACT
-        RES 7,(HL)
-        RET
-
-; Next value of the 16-bit xorshift generator kept in the seed bytes.
-B_RANDOM:
-        LD HL,(B_RNDSEED)
+        CALL F_NORM             ; exact: no guard bits
+        POP HL
         LD A,H
         OR L
-        JR NZ,_go
-        LD HL,2A5Dh             ; a zero seed would stay zero
-_go:
-        LD A,H                  ; x ^= x << 7
-        RRA
-        LD A,L
-        RRA
-        XOR H
-        LD H,A
-        LD A,L
-        RRA
-        LD A,H                  ; x ^= x >> 9
-        RRA
-        XOR L
-        LD L,A
-        XOR H                   ; x ^= x << 8
-        LD H,A
+        RET Z
+        CALL F_MUL
+        CALL B_USRARG           ; floor
+        INC HL
+        JP B_SETINT
+
+; x = (x*4253261 + 372837) mod 2^24 in the seed bytes (0 at power-on);
+; A:HL = the new x. Multiplies by x's bits, top first.
+B_RANDOM:
+        LD DE,(B_RNDSEED)
+        LD A,(B_RNDSEED+2)
+        LD C,A
+        LD B,24                 ; (A:HL's start is shifted out)
+_bit:
+        ADD HL,HL
+        RLA
+        SLA E
+        RL D
+        RL C
+        JR NC,_next
+        PUSH BC
+        LD BC,0E64Dh            ; 40E64Dh = 4253261
+        ADD HL,BC
+        ADC A,40h
+        POP BC
+_next:
+        DJNZ _bit
+        LD DE,0B065h            ; 05B065h = 372837
+        ADD HL,DE
+        ADC A,05h
         LD (B_RNDSEED),HL
+        LD (B_RNDSEED+2),A
         RET
 
 ; MEM: free bytes between the variables and the stack.
@@ -1046,6 +1041,11 @@ B_UMUL:
         LD C,L
         LD HL,0
         LD A,16
+        INC D
+        DEC D
+        JR NZ,_bit
+        LD D,E                  ; a multiplier below 256 (sizes, subscripts):
+        LD A,8                  ; its eight bits only
 _bit:
         ADD HL,HL
         JR C,_over

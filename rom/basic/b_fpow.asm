@@ -32,6 +32,7 @@ _log:
         CALL B_POPARG           ; y
         CALL F_MUL
         CALL F_EXP
+        CALL F_SNAP
         LD A,(F_SGNCH)
         RLA
         RET NC

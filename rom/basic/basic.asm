@@ -113,12 +113,11 @@ B_GOSUBSIZE EQU 6
 ; ------------------------------------------------- 0A9Ah: USR result
         ORG 0A9Ah
         JP B_USRRES
-        INCLUDE "b_usingf.asm"
         INCLUDE "b_core.asm"
         INCLUDE "b_text.asm"
         INCLUDE "b_expr.asm"
-        INCLUDE "b_fscale.asm"
-        INCLUDE "b_fmath.asm"
+        INCLUDE "b_fconst.asm"
+        INCLUDE "b_edit.asm"
 B_FREE1     EQU $           ; free up to 1A19h
         IF $ > 1A19h
         .ERROR BASIC code overlaps 1A19h
@@ -136,7 +135,7 @@ B_FREE4     EQU $           ; free up to 1B49h
 ; ------------------------------------------------- 1B49h: NEW
         ORG 1B49h
         JP B_NEW
-        INCLUDE "b_tapedata.asm"
+        INCLUDE "b_fpow.asm"
 B_FREE5     EQU $           ; free up to 1BB3h
         IF $ > 1BB3h
         .ERROR BASIC code overlaps 1BB3h
@@ -145,9 +144,8 @@ B_FREE5     EQU $           ; free up to 1BB3h
 ; ------------------------------------------------- 1BB3h: "?" and a line
         ORG 1BB3h
         JP B_QINPUT
-        INCLUDE "b_float.asm"
-        INCLUDE "b_fconst.asm"
-        INCLUDE "b_fnum.asm"
+        INCLUDE "b_fmath.asm"
+        INCLUDE "b_array.asm"
 B_FREE6     EQU $           ; free up to 1EA3h
         IF $ > 1EA3h
         .ERROR BASIC code overlaps 1EA3h
@@ -156,13 +154,12 @@ B_FREE6     EQU $           ; free up to 1EA3h
 ; ------------------------------------------------- 1EA3h: RUN
         ORG 1EA3h
         JP B_RUNPRG
+        INCLUDE "b_fout.asm"
+        INCLUDE "b_using.asm"
         INCLUDE "b_stmt.asm"
-        INCLUDE "b_fin.asm"
+        INCLUDE "b_fnum.asm"
         INCLUDE "b_fseries.asm"
-        INCLUDE "b_strspace.asm"
-        INCLUDE "b_trap.asm"
-        INCLUDE "b_lprint.asm"
-        INCLUDE "b_auto.asm"
+        INCLUDE "b_fsnap.asm"
 B_FREE2     EQU $           ; free up to 28A7h
         IF $ > 28A7h
         .ERROR BASIC code overlaps 28A7h
@@ -171,12 +168,15 @@ B_FREE2     EQU $           ; free up to 28A7h
 ; ------------------------------------------------- 28A7h: print a string
         ORG 28A7h
         JP B_PRSTR
+        INCLUDE "b_usinge.asm"
         INCLUDE "b_tape.asm"
         INCLUDE "b_fmul.asm"
+        INCLUDE "b_strspace.asm"
         INCLUDE "b_strfn.asm"
-        INCLUDE "b_array.asm"
+        INCLUDE "b_data.asm"
+        INCLUDE "b_trap.asm"
         INCLUDE "b_machine.asm"
-        INCLUDE "b_edit.asm"
+        INCLUDE "b_auto.asm"
 B_FREE3     EQU $           ; free up to 2FF0h
         IF $ > 2FF0h
         .ERROR BASIC code overlaps the end of the ROM

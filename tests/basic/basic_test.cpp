@@ -493,6 +493,17 @@ TEST_F(Basic, ArithmeticKeepsLevelTwoTypesAndEdges) {
     }
 }
 
+// Whole powers reach their whole number: INT(10^2) is 100 as on Level II
+// (whose 10^2 is 100.00001), so rounding with INT(X*10^N+.5)/10^N works;
+// our logarithms alone gave 99.99999.
+TEST_F(Basic, WholePowersReachTheWholeNumber) {
+    EXPECT_EQ(RunProgram({"10 PRINT INT(10{UP}1);INT(10{UP}2);INT(10{UP}3);INT(10{UP}4);INT(10{UP}5)",
+                          "20 PRINT INT(2{UP}8);INT(3{UP}4);INT(5{UP}2);INT(100{UP}.5);INT(13{UP}4);INT(99{UP}2)",
+                          "30 PRINT INT(1.5*10{UP}2);INT(2.25*10{UP}2);INT(0.125*10{UP}3+.5)/10{UP}3;10{UP}.30103-2"}),
+              Ending({" 10  100  1000  10000  100000", " 256  81  25  10  28561  9801",
+                      " 150  225  .125  2.38419E-07"}));
+}
+
 // An integer's sign is its high byte's bit 7: integers whose low byte has bit 7
 // set (255, 16383, 32767) are positive to ABS, SGN, a FOR step and IF.
 TEST_F(Basic, IntegerSignComesFromTheHighByte) {
