@@ -390,13 +390,20 @@ struct tCompleteOps {
     }
     // HALT: with an interrupt possible the processor repeats it (4 cycles and
     // a refresh each) until one is accepted; with interrupts off it sleeps as
-    // in the as-specified mode, until the power button.
+    // in the as-specified mode, until the power button. The repeats up to a
+    // device's deadline are counted at once rather than executed one by one.
     static void Halt(Z& z) {
-        if (z.IFF) {
-            z.HaltLoop = true;
+        if (!z.IFF) {
+            z.OpHalt();
             return;
         }
-        z.OpHalt();
+        z.HaltLoop = true;
+        const tInterruptLines& lines = z.Control.Interrupts;
+        if (lines.NextEventAt() == tInterruptLines::NoEvent || lines.IntRaised()) return;
+        const int32_t repeats = (lines.CyclesToEvent() - 1) / 4 - 1; // this HALT's own 4 are charged after it
+        if (repeats <= 0) return;
+        z.Charge(4 * repeats);
+        z.Refresh += static_cast<uint32_t>(repeats);
     }
 
     // Prefixes: the second byte is an opcode fetch too. Written out here
