@@ -129,8 +129,19 @@ struct tCompleteOps {
     }
 
     template <int Op> static uint8_t Shift(Z& z, uint8_t v) {
-        const uint8_t result = z.Shift<Op>(v);
-        z.F() = static_cast<uint8_t>(z.F() | (result & Flags53));
+        const unsigned carryIn = z.F() & FlagC;
+        unsigned r = 0;
+        unsigned carryOut = 0;
+        if constexpr (Op == 0) { r = (v << 1) | (v >> 7); carryOut = v >> 7; }            // RLC
+        else if constexpr (Op == 1) { r = (v >> 1) | (v << 7); carryOut = v & 1u; }       // RRC
+        else if constexpr (Op == 2) { r = (v << 1) | carryIn; carryOut = v >> 7; }        // RL
+        else if constexpr (Op == 3) { r = (v >> 1) | (carryIn << 7); carryOut = v & 1u; } // RR
+        else if constexpr (Op == 4) { r = v << 1; carryOut = v >> 7; }                    // SLA
+        else if constexpr (Op == 5) { r = (v >> 1) | (v & 0x80u); carryOut = v & 1u; }    // SRA
+        else if constexpr (Op == 6) { r = (v << 1) | 1u; carryOut = v >> 7; }             // SLL
+        else { r = v >> 1; carryOut = v & 1u; }                                           // SRL
+        const uint8_t result = static_cast<uint8_t>(r);
+        z.F() = static_cast<uint8_t>(SZ53P[result] | carryOut);
         return result;
     }
 
@@ -196,10 +207,21 @@ struct tCompleteOps {
         ++z.PC;
     }
 
-    // The accumulator rotates: flags as the as-specified ones plus 5 and 3 of A.
-    template <void (tZ80::*Rotate)()> static void AccRotate(Z& z) {
-        (z.*Rotate)();
-        z.F() = static_cast<uint8_t>((z.F() & ~Flags53) | (z.A() & Flags53));
+    // The accumulator rotates (0 RLCA, 1 RRCA, 2 RLA, 3 RRA): S, Z and P/V
+    // kept, 5 and 3 from the result.
+    template <int Op> static void AccRotate(Z& z) {
+        const uint8_t a = z.A();
+        const unsigned carryIn = z.F() & FlagC;
+        unsigned r = 0;
+        if constexpr (Op == 0) r = (a << 1) | (a >> 7);
+        else if constexpr (Op == 1) r = (a >> 1) | (a << 7);
+        else if constexpr (Op == 2) r = (a << 1) | carryIn;
+        else r = (a >> 1) | (carryIn << 7);
+        const uint8_t result = static_cast<uint8_t>(r);
+        const unsigned carryOut = (Op == 0 || Op == 2) ? a >> 7 : a & 1u;
+        z.A() = result;
+        z.F() = static_cast<uint8_t>((z.F() & (FlagS | FlagZ | FlagPV)) | (result & Flags53) | carryOut);
+        ++z.PC;
     }
 
     static void Daa(Z& z) {
@@ -266,43 +288,64 @@ struct tCompleteOps {
         (z.*Handler)();
         z.WZ = static_cast<uint16_t>(z.Operand + 1);
     }
-    // Handlers after which MEMPTR is the new PC (jumps, calls, returns).
-    template <void (tZ80::*Handler)()> static void WZIsPC(Z& z) {
-        (z.*Handler)();
-        z.WZ = z.PC;
-    }
     static void ExMemSPHL(Z& z) {
         z.OpExMemSPHL();
         z.WZ = z.HL;
     }
 
-    // Conditional relative jumps and returns: MEMPTR only when taken.
+    // Jumps, calls and returns: MEMPTR is the target, for the conditional
+    // relative jumps and returns only when taken. Written here so they stay
+    // inline in the dispatch.
+    static void Jr(Z& z) {
+        const auto d = static_cast<int8_t>(z.NextByte());
+        z.PC = z.WZ = static_cast<uint16_t>(z.PC + 1 + d);
+    }
     template <int CC> static void JrCC(Z& z) {
         if (!z.Condition<CC>()) {
             z.PC = static_cast<uint16_t>(z.PC + 2);
             return;
         }
-        z.ChargeMainExtra();
-        z.OpJr();
-        z.WZ = z.PC;
+        z.Charge(5);
+        Jr(z);
     }
     static void Djnz(Z& z) {
         if (--z.B() == 0) {
             z.PC = static_cast<uint16_t>(z.PC + 2);
             return;
         }
-        z.ChargeMainExtra();
-        z.OpJr();
-        z.WZ = z.PC;
+        z.Charge(5);
+        Jr(z);
     }
+    static void Ret(Z& z) { z.PC = z.WZ = z.Pop(); }
     template <int CC> static void RetCC(Z& z) {
         if (!z.Condition<CC>()) {
             ++z.PC;
             return;
         }
-        z.ChargeMainExtra();
-        z.OpRet();
-        z.WZ = z.PC;
+        z.Charge(6);
+        Ret(z);
+    }
+    static void Jp(Z& z) { z.PC = z.WZ = z.NextWord(); }
+    static void Call(Z& z) {
+        const uint16_t target = z.NextWord();
+        z.Push(static_cast<uint16_t>(z.PC + 1));
+        z.PC = z.WZ = target;
+    }
+    template <int P> static void Rst(Z& z) {
+        z.Push(static_cast<uint16_t>(z.PC + 1));
+        z.PC = z.WZ = P;
+    }
+    static void LdHLMemNN(Z& z) {
+        const uint16_t address = z.NextWord();
+        z.HL = z.ReadWord(address);
+        z.WZ = static_cast<uint16_t>(address + 1);
+        ++z.PC;
+    }
+    static void LdMemNNHL(Z& z) {
+        const uint16_t address = z.NextWord();
+        z.WriteWord(address, z.HL);
+        z.WZ = static_cast<uint16_t>(address + 1);
+        ++z.PC;
     }
 
     template <int CC> static void JpCC(Z& z) {
@@ -347,31 +390,48 @@ struct tCompleteOps {
     }
     // HALT: with an interrupt possible the processor repeats it (4 cycles and
     // a refresh each) until one is accepted; with interrupts off it sleeps as
-    // in the as-specified mode, until the power button.
+    // in the as-specified mode, until the power button. The repeats up to a
+    // device's deadline are counted at once rather than executed one by one.
     static void Halt(Z& z) {
-        if (z.IFF) {
-            z.HaltLoop = true;
+        if (!z.IFF) {
+            z.OpHalt();
             return;
         }
-        z.OpHalt();
+        z.HaltLoop = true;
+        const tInterruptLines& lines = z.Control.Interrupts;
+        if (lines.NextEventAt() == tInterruptLines::NoEvent || lines.IntRaised()) return;
+        const int32_t repeats = (lines.CyclesToEvent() - 1) / 4 - 1; // this HALT's own 4 are charged after it
+        if (repeats <= 0) return;
+        z.Charge(4 * repeats);
+        z.Refresh += static_cast<uint32_t>(repeats);
     }
 
-    // Prefixes: the second byte is an opcode fetch too.
+    // Prefixes: the second byte is an opcode fetch too. Written out here
+    // rather than calling the as-specified prefix handlers, so that the
+    // dispatch stays inline.
     static void PrefixCB(Z& z) {
         ++z.Refresh;
-        z.PrefixCB();
+        const uint8_t op = z.NextByte();
+        z.Charge(z.CyclesCB[op].Base);
+        z.Dispatch(z.OpsCB, z.EntriesCB, op);
     }
     static void PrefixED(Z& z) {
         ++z.Refresh;
-        z.PrefixED();
+        const uint8_t op = z.NextByte();
+        z.Charge(z.CyclesED[op].Base);
+        z.Dispatch(z.OpsED, z.EntriesED, op);
     }
     static void PrefixDD(Z& z) {
         ++z.Refresh;
-        z.PrefixDD();
+        const uint8_t op = z.NextByte();
+        z.Charge(z.CyclesIndex[op].Base);
+        z.Dispatch(z.OpsDD, z.EntriesDD, op);
     }
     static void PrefixFD(Z& z) {
         ++z.Refresh;
-        z.PrefixFD();
+        const uint8_t op = z.NextByte();
+        z.Charge(z.CyclesIndex[op].Base);
+        z.Dispatch(z.OpsFD, z.EntriesFD, op);
     }
 
     // ---- CB ----
@@ -647,7 +707,7 @@ void tCompleteOps::FillMain(Z& z) {
             t[0x04 + 8 * r] = Op<&IncR<r>>;
             t[0x05 + 8 * r] = Op<&DecR<r>>;
         }
-        t[0xC7 + 8 * r] = Op<&WZIsPC<&tZ80::OpRst<8 * r>>>;
+        t[0xC7 + 8 * r] = Op<&Rst<8 * r>>;
         t[0xC0 + 8 * r] = Op<&RetCC<r>>;
         t[0xC2 + 8 * r] = Op<&JpCC<r>>;
         t[0xC4 + 8 * r] = Op<&CallCC<r>>;
@@ -665,21 +725,21 @@ void tCompleteOps::FillMain(Z& z) {
     t[0x1A] = Op<&LdAMemPair<1>>;
     t[0x32] = Op<&LdMemNNA>;
     t[0x3A] = Op<&LdAMemNN>;
-    t[0x22] = Op<&OperandPlusOne<&tZ80::OpLdMemNNHL>>;
-    t[0x2A] = Op<&OperandPlusOne<&tZ80::OpLdHLMemNN>>;
-    t[0x07] = Op<&AccRotate<&tZ80::OpRlca>>;
-    t[0x0F] = Op<&AccRotate<&tZ80::OpRrca>>;
-    t[0x17] = Op<&AccRotate<&tZ80::OpRla>>;
-    t[0x1F] = Op<&AccRotate<&tZ80::OpRra>>;
+    t[0x22] = Op<&LdMemNNHL>;
+    t[0x2A] = Op<&LdHLMemNN>;
+    t[0x07] = Op<&AccRotate<0>>;
+    t[0x0F] = Op<&AccRotate<1>>;
+    t[0x17] = Op<&AccRotate<2>>;
+    t[0x1F] = Op<&AccRotate<3>>;
     t[0x27] = Op<&Daa>;
     t[0x2F] = Op<&Cpl>;
     t[0x37] = Op<&Scf>;
     t[0x3F] = Op<&Ccf>;
     t[0x10] = Op<&Djnz>;
-    t[0x18] = Op<&WZIsPC<&tZ80::OpJr>>;
-    t[0xC3] = Op<&WZIsPC<&tZ80::OpJp>>;
-    t[0xC9] = Op<&WZIsPC<&tZ80::OpRet>>;
-    t[0xCD] = Op<&WZIsPC<&tZ80::OpCall>>;
+    t[0x18] = Op<&Jr>;
+    t[0xC3] = Op<&Jp>;
+    t[0xC9] = Op<&Ret>;
+    t[0xCD] = Op<&Call>;
     t[0xE3] = Op<&ExMemSPHL>;
     t[0xD3] = Op<&OutN>;
     t[0xDB] = Op<&InN>;

@@ -88,39 +88,46 @@ template <bool Complete> void tZ80::RunBatchIn() {
     if (quiet) {
         const int64_t per = WorkPerInstruction(Control.DelayCount);
         const int64_t counted = CountedInstructions(Control.BatchSize, Control.DelayCount);
-        const uint8_t* ram = Memory.Ram.data();
-        int32_t& cycleCount = Control.CycleCount;
-        const bool& stopWord = Control.StopWord;
-        if constexpr (Complete) {
-            // The deadline as a value of the cycle counter (compared wrapping).
-            const int32_t limit =
-                static_cast<int32_t>(static_cast<uint32_t>(cycleCount) + static_cast<uint32_t>(lines.CyclesToEvent()));
-            for (int64_t done = 0; done < counted; ++done) {
-                StepComplete(ram, cycleCount);
-                if (stopWord || static_cast<int32_t>(static_cast<uint32_t>(cycleCount) - static_cast<uint32_t>(limit)) >= 0)
-                    [[unlikely]] {
-                    work = done * per + 1 + DelayCalls();
-                    break;
-                }
-                for (int64_t i = 1; i < per; ++i) Delay();
-                work = (done + 1) * per;
-            }
+        if constexpr (!Complete) {
+            work = CountedRun<false, false>(counted, per, 0);
+        } else if (lines.NextEventAt() == tInterruptLines::NoEvent) {
+            // No device waits for a time: nothing but the stop word to watch.
+            work = CountedRun<true, false>(counted, per, 0);
         } else {
-            for (int64_t done = 0; done < counted; ++done) {
-                StepInstruction(ram, cycleCount);
-                if (stopWord) [[unlikely]] {
-                    work = done * per + 1 + DelayCalls();
-                    break;
-                }
-                for (int64_t i = 1; i < per; ++i) Delay();
-                work = (done + 1) * per;
-            }
+            // The deadline as a value of the cycle counter (compared wrapping).
+            const int32_t limit = static_cast<int32_t>(static_cast<uint32_t>(Control.CycleCount) +
+                                                       static_cast<uint32_t>(lines.CyclesToEvent()));
+            work = CountedRun<true, true>(counted, per, limit);
         }
     }
     while (!Memory.YieldRequest && work < Control.BatchSize && !Control.DebuggerActive) {
         StepAtBoundary<Complete>();
         work += 1 + DelayCalls();
     }
+}
+
+// The counting part of a batch: up to counted instructions, each with its
+// Delay calls; it ends early after the instruction that raised the stop word
+// or (Deadline) brought the cycle counter to limit. Returns the work done.
+template <bool Complete, bool Deadline> int64_t tZ80::CountedRun(int64_t counted, int64_t per, int32_t limit) {
+    const uint8_t* ram = Memory.Ram.data();
+    int32_t& cycleCount = Control.CycleCount;
+    const bool& stopWord = Control.StopWord;
+    int64_t work = 0;
+    for (int64_t done = 0; done < counted; ++done) {
+        if constexpr (Complete) StepComplete(ram, cycleCount);
+        else StepInstruction(ram, cycleCount);
+        bool stop = stopWord;
+        if constexpr (Deadline)
+            stop = stop || static_cast<int32_t>(static_cast<uint32_t>(cycleCount) - static_cast<uint32_t>(limit)) >= 0;
+        if (stop) [[unlikely]] {
+            work = done * per + 1 + DelayCalls();
+            break;
+        }
+        for (int64_t i = 1; i < per; ++i) Delay();
+        work = (done + 1) * per;
+    }
+    return work;
 }
 
 // The Delay calls after an instruction; returns the work they count.

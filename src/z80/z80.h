@@ -189,6 +189,8 @@ private:
     void FillCompleteTables();
     template <bool Complete> bool RunLoop();
     template <bool Complete> void RunBatchIn();
+    template <bool Complete, bool Deadline>
+    int64_t CountedRun(int64_t counted, int64_t per, int32_t limit);
     template <bool Complete> void StepAtBoundary() {
         if constexpr (Complete) StepChecked();
         else StepInstruction();

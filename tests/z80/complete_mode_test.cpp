@@ -353,6 +353,30 @@ TEST(CompleteMode, HaltRepeatsUntilAnInterruptAndReturnsAfterIt) {
     EXPECT_EQ(m.Peek16(cpu.SP), CodeAt + 2);
 }
 
+// Waiting for a device, HALT's repeats up to the deadline pass in one step:
+// the time and the refreshes are those of the repeats.
+TEST(CompleteMode, HaltSkipsToTheDeviceDeadline) {
+    tComplete m;
+    tZ80& cpu = m.Cpu;
+    tInterruptLines& lines = m.Control.Interrupts;
+    lines.SetService([](void* context) { static_cast<tInterruptLines*>(context)->Raise(IntClock); }, &lines);
+    m.Load(CodeAt, {0x76}); // HALT
+    cpu.IFF = cpu.IFF2 = 1;
+    cpu.IM = 1;
+    cpu.SP = 0xF000;
+    cpu.PC = CodeAt;
+    lines.ScheduleAt(44350);
+    const int32_t halted = m.Step();
+    EXPECT_GE(halted, 44350 - 8);
+    EXPECT_LT(halted, 44350);
+    EXPECT_EQ(cpu.R(), (halted / 4) & 0x7F);
+    EXPECT_EQ(cpu.PC, CodeAt);
+    while (lines.Now() < 44350) m.Step();
+    EXPECT_EQ(m.Step(), 13);
+    EXPECT_EQ(cpu.PC, 0x0038);
+    EXPECT_EQ(m.Peek16(cpu.SP), CodeAt + 1);
+}
+
 TEST(CompleteMode, NmiKeepsIff1InIff2AndRetnRestoresIt) {
     tComplete m;
     tZ80& cpu = m.Cpu;
