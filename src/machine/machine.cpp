@@ -4,6 +4,7 @@
 #include <array>
 
 #include "common/strings.h"
+#include "machine/disk_drives.h"
 #include "machine/loader.h"
 #include "machine/rom_lookup.h"
 
@@ -46,7 +47,9 @@ void CopyEmbeddedRom(tMachine& machine) {
 
 tMachine::tMachine(tHost& host, tCanvas* console, tImageSource images)
     : Host(host), Memory(Keyboard, console), Disassembler(Memory), Cassette(host, Keyboard), Cpu(Memory, Control, host, Cassette),
-      Images(std::move(images)) {}
+      Images(std::move(images)) {
+    Cpu.OnPowerOn = {[](void* self) { PowerOnDevices(*static_cast<tMachine*>(self)); }, this};
+}
 
 void PatchRom(tMemory& memory) {
     for (const auto& patch : RomPatches)
@@ -71,6 +74,7 @@ tInitReport InitMachine(tMachine& machine, std::span<const std::filesystem::path
         break; // the first file that exists decides, usable or not
     }
     if (report.Source == tRomSource::Embedded) CopyEmbeddedRom(machine);
+    machine.RomBoots = report.Source == tRomSource::File;
     PatchRom(machine.Memory);
     return report;
 }

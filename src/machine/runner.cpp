@@ -104,8 +104,6 @@ int tRunner::InsertDisks(const std::vector<tDiskInsert>& disks) {
             Err << "kelvane-run: --disk-protect " << disk.Drive << ": no disk in that drive\n";
             return ExitUsage;
         }
-    // A real Level II ROM boots by itself; ours has no room for the routine.
-    if (!disks.empty() && !RomFromFile) BootFromDisk(TheMachine);
     return ExitSuccess;
 }
 
@@ -431,8 +429,12 @@ int RunHeadless(std::span<const std::string> arguments, const std::filesystem::p
     }
     tRunner runner{out, err, std::move(openPrinter)};
     if (const int status = runner.Start(options.Rom, programDir); status != ExitSuccess) return status;
-    if (options.CompleteCpu) runner.Machine().Cpu.SetMode(tCpuMode::Complete);
+    // A disk makes the machine one with the Expansion Interface, and so the complete processor.
+    tMachine& machine = runner.Machine();
+    SetExpansionInterface(machine, !options.Disks.empty());
+    if (options.CpuGiven) machine.Cpu.NextMode = options.CompleteCpu ? tCpuMode::Complete : tCpuMode::Specified;
     if (const int status = runner.InsertDisks(options.Disks); status != ExitSuccess) return status;
+    PowerOnMachine(machine);
     int status = ExitSuccess;
     for (const auto& action : options.Actions)
         if ((status = runner.Do(action)) != ExitSuccess) break;

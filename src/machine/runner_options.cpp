@@ -281,6 +281,7 @@ std::variant<tRunnerOptions, tUsageError> ParseRunnerOptions(std::span<const std
             if (!value || (*value != "specified" && *value != "complete"))
                 return Error(argument, "needs \"specified\" or \"complete\"");
             options.CompleteCpu = *value == "complete";
+            options.CpuGiven = true;
             continue;
         }
         if (argument == "--disk" || argument == "--disk-protect") {
@@ -335,13 +336,16 @@ Machine:
                         of looking for Romimage.mem beside the program, in
                         $XDG_DATA_HOME/kelvane and in $XDG_DATA_DIRS/kelvane, or
                         the built-in ROM; must come before the actions
-  --cpu MODE            the processor: "specified" (default), the processor as
-                        this machine specifies it, or "complete", a real Z80
-                        with interrupts, R, the I/O group and the undocumented
-                        flags; must come before the actions
+  --cpu MODE            the processor: "specified" (default without disks), the
+                        processor as this machine specifies it, or "complete", a
+                        real Z80 with interrupts, R, the I/O group and the
+                        undocumented flags; must come before the actions
   --disk N FILE         put the disk image FILE (JV1, JV3 or DMK) in drive N (0-3);
-                        with a disk in drive 0 the machine boots from it; must
-                        come before the actions
+                        any --disk makes the machine one with the Expansion
+                        Interface: 48 KB, the 40 Hz clock and the controller,
+                        and the complete processor (unless --cpu says
+                        otherwise); with a disk in drive 0 the machine boots
+                        from it, else BASIC starts; must come before the actions
   --disk-protect N      write protect the disk in drive N
   --eject N             take the disk out of drive N
   --load FILE           load a load module (.cmd or .trs); execution continues

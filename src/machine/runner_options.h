@@ -74,6 +74,7 @@ struct tDiskInsert {
 struct tRunnerOptions {
     std::optional<std::string> Rom;
     bool CompleteCpu = false; // --cpu complete: the complete Z80 instead of the as-specified one
+    bool CpuGiven = false;    // --cpu named; else the machine's own (complete with the Expansion Interface)
     std::vector<tDiskInsert> Disks;
     std::vector<tAction> Actions;
     bool Help = false;

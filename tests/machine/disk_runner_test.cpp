@@ -67,3 +67,15 @@ TEST(DiskRunner, DiskOptionsAreCheckedAndBadImagesNamed) {
         EXPECT_NE(result.Err.find(c.Says), std::string::npos) << result.Err;
     }
 }
+
+TEST(DiskRunner, ADiskMakesTheMachineOneWithTheInterfaceAndTheCompleteProcessor) {
+    if (!std::filesystem::exists(SharedDisk)) GTEST_SKIP() << "no test disk at " << SharedDisk;
+    tTempDir dir;
+    const auto disk = DiskCopy(dir, "JV1");
+    // The DOS turns interrupts on once it runs: only the complete processor takes them.
+    const auto result = RunRunnerProgram(dir, {"--disk", "0", disk.string(), "--until", "VER 5.3.1", "--seconds", "8", "--regs"});
+    EXPECT_EQ(result.Status, 0) << result.Err;
+    EXPECT_NE(result.Out.find("IFF=1"), std::string::npos) << result.Out;
+    const auto plain = RunRunnerProgram(dir, {"--cpu", "specified", "--disk", "0", disk.string(), "--until", "VER 5.3.1"});
+    EXPECT_EQ(plain.Status, 0) << "--cpu still chooses: " << plain.Err;
+}
