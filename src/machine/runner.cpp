@@ -130,6 +130,7 @@ int tRunner::Do(const tAction& action) {
         return ExitSuccess;
     case tActionKind::Printer: return OpenPrinter(action.Text);
     case tActionKind::Break: return RunToMarker(action.Address, BreakCursor, "--break");
+    case tActionKind::BreakIo: return RunToIo(action.Address, static_cast<uint16_t>(action.Count));
     case tActionKind::Trace: return Trace(action.Count);
     case tActionKind::StepOver: return StepOver();
     case tActionKind::Eject: EjectDisk(TheMachine, static_cast<int>(action.Count)); return ExitSuccess;
@@ -393,6 +394,24 @@ int tRunner::RunToMarker(uint16_t address, uint32_t marker, std::string_view opt
     Err << "kelvane-run: " << option << ": PC did not reach " << HexWord(address) << " within "
         << FormatSeconds(UntilTimeout) << " emulated seconds (PC is " << HexWord(TheMachine.Cpu.PC) << ")\n";
     return ExitActionFailed;
+}
+
+int tRunner::RunToIo(uint16_t first, uint16_t last) {
+    auto& memory = TheMachine.Memory;
+    memory.IoWatch = {first, last};
+    DebugRun(false);
+    memory.IoWatch = {};
+    const auto hit = memory.IoHit;
+    memory.IoHit = {};
+    if (!hit.Hit) {
+        Err << "kelvane-run: --break-io: no access to " << HexWord(first) << '-' << HexWord(last) << " within "
+            << FormatSeconds(UntilTimeout) << " emulated seconds (PC is " << HexWord(TheMachine.Cpu.PC) << ")\n";
+        return ExitActionFailed;
+    }
+    Out << (hit.Write ? "write " : "read ") << HexWord(hit.Address) << ' ' << (hit.Write ? "<- " : "-> ")
+        << HexByte(hit.Value) << '\n';
+    PrintRegisters();
+    return ExitSuccess;
 }
 
 int tRunner::Trace(uint32_t count) {

@@ -31,6 +31,7 @@ enum class tActionKind {
     Speed,  // Number: times the real machine's speed
     Printer, // File: printer output appended from here on
     Break,    // Address: run until PC reaches it
+    BreakIo,  // Address..Count: run until the program reads or writes a device address there
     Trace,    // Count instructions, each printed
     StepOver, // one "Step over"
     Eject,    // Count: the drive emptied
