@@ -246,6 +246,7 @@ void TfrmConsole::CreateMenus() {
         if (ShowPrinter) ShowPrinter();
     });
     CreateEditItems(file, fileItemsEnd, options);
+    CreateDiskItems(options);
 }
 
 void TfrmConsole::SetPrinterShow(std::function<void()> showPrinter) {
@@ -518,6 +519,7 @@ void TfrmConsole::DrawStatusPanels(QPainter& painter) {
         painter.setClipping(false);
         left += width;
     }
+    left = DrawDiskStatus(painter, left);
     if (!StatusMessage.isEmpty()) {
         painter.setPen(Qt::black);
         painter.drawText(QRect(left + 4, 0, staBar->width() - left - 6, height), Qt::AlignLeft | Qt::AlignVCenter,
