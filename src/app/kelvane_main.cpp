@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "console/dropped_file.h"
 #include "console/qt/frm_console.h"
 #include "console/qt/qt_host.h"
 #include "common/strings.h"
@@ -48,8 +49,10 @@ int main(int argc, char* argv[]) {
     }
     if (gate.EndNow) return gate.ExitStatus;
     const tStartup& startup = gate.Startup;
+    // kelvane FILE.dsk: the disk goes into drive 0 and the machine boots from it.
+    const bool diskFile = startup.Mode == tRunMode::Normal && DroppedFileKind(startup.ProgramFile) == tDroppedFileKind::Disk;
     // The window reports it too, once it is up; the machine then starts as without it.
-    if (startup.Mode == tRunMode::Normal && !TrimBlanks(startup.ProgramFile).empty()) {
+    if (startup.Mode == tRunMode::Normal && !diskFile && !TrimBlanks(startup.ProgramFile).empty()) {
         if (const std::string problem = ProgramFileProblem(startup.ProgramFile); !problem.empty())
             std::cerr << "kelvane: " << problem << '\n';
     }
@@ -70,13 +73,14 @@ int main(int argc, char* argv[]) {
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/kelvane.png")));
 
     tConsoleOptions options;
-    options.ProgramFile = startup.ProgramFile;
+    if (!diskFile) options.ProgramFile = startup.ProgramFile;
     options.RomFiles = romFiles();
     options.SaverMode = startup.Mode == tRunMode::Saver;
 
     tQtHost host;
     TfrmConsole console(host, options);
     for (const auto& problem : console.InitReport().Problems) std::cerr << "kelvane: " << problem << '\n';
+    if (diskFile) console.BootDiskFile(QString::fromStdString(std::string{TrimBlanks(startup.ProgramFile)}));
     TfrmAdresse adresse;
     console.SetLoadAddressCaption = [&adresse](const char* caption) {
         adresse.lblAdresse->setText(QString::fromLatin1(caption));

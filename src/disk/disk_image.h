@@ -64,6 +64,8 @@ public:
 
     bool WriteProtected() const { return File.ReadOnly || ProtectedByImage || ProtectedByUser; }
     void SetUserProtect(bool value) { ProtectedByUser = value; }
+    // Protected whatever the user says: the file cannot be written, or the image says so.
+    bool ProtectedByFile() const { return File.ReadOnly || ProtectedByImage; }
     const std::string& Problem() const { return File.Problem; }
     // Said once at insertion: read only, or read only as far as it is sound.
     std::string Notice;

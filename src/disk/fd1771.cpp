@@ -42,6 +42,22 @@ bool tFd1771::Ready(uint64_t now) const {
     return drive && drive->Image;
 }
 
+tFd1771View tFd1771::View(uint64_t now) const {
+    tFd1771View view;
+    view.Status = StatusValue(Now);
+    view.Track = TrackReg;
+    view.Sector = SectorReg;
+    view.Data = DataReg;
+    view.Command = Command;
+    view.Busy = Busy;
+    view.Drq = Drq;
+    view.Intrq = Intrq;
+    view.MotorOn = now < MotorOff;
+    for (int d = 0; d < DriveCount && view.Selected < 0; ++d)
+        if (SelectLatch & (1 << d)) view.Selected = d;
+    return view;
+}
+
 void tFd1771::Select(uint8_t drives, uint64_t now) {
     Advance(now);
     SelectLatch = drives & 0x0F;

@@ -33,6 +33,15 @@ inline constexpr uint64_t CommandStartCycles = 40;     // status is busy at leas
 inline constexpr uint64_t Never = ~uint64_t{0};
 } // namespace fdc
 
+// What the debugger and the drive lights show of the controller: its registers and
+// lines and the select latch, read without moving it on.
+struct tFd1771View {
+    uint8_t Status = 0, Track = 0, Sector = 0, Data = 0, Command = 0;
+    bool Busy = false, Drq = false, Intrq = false;
+    int Selected = -1;        // the drive selected by the latch (the lowest bit set), or -1
+    bool MotorOn = false;     // the latch's one-shot still runs
+};
+
 struct tDrive {
     std::unique_ptr<tDiskImage> Image;
     int Head = 0; // the physical track under the head
@@ -62,6 +71,9 @@ public:
     void Reset();
 
     std::array<tDrive, DriveCount> Drives;
+    // The registers and lines as they stand at the last cycle worked out (no Advance:
+    // looking changes nothing), the motor at now.
+    tFd1771View View(uint64_t now) const;
     // Host write failures and the like, with the file named.
     std::function<void(const std::string&)> OnMessage;
 

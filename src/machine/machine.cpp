@@ -4,6 +4,7 @@
 #include <array>
 
 #include "common/strings.h"
+#include "machine/disk_drives.h"
 #include "machine/loader.h"
 #include "machine/rom_lookup.h"
 
@@ -48,6 +49,7 @@ tMachine::tMachine(tHost& host, tCanvas* console, tImageSource images)
     : Host(host), Memory(Keyboard, console), Disassembler(Memory), Cassette(host, Keyboard), Cpu(Memory, Control, host, Cassette),
       Images(std::move(images)) {
     Memory.StackPointer = &Cpu.SP;
+    Cpu.OnPowerOn = {[](void* self) { PowerOnDevices(*static_cast<tMachine*>(self)); }, this};
 }
 
 void PatchRom(tMemory& memory) {
@@ -73,6 +75,7 @@ tInitReport InitMachine(tMachine& machine, std::span<const std::filesystem::path
         break; // the first file that exists decides, usable or not
     }
     if (report.Source == tRomSource::Embedded) CopyEmbeddedRom(machine);
+    machine.RomBoots = report.Source == tRomSource::File;
     PatchRom(machine.Memory);
     return report;
 }

@@ -45,6 +45,11 @@ struct tMachine {
     tImageStore Images;
     // The Expansion Interface; cabled to Memory by the first disk inserted (disk_drives.h).
     tExpansionInterface Expansion;
+    // The configuration the next power-on applies: with the Expansion Interface
+    // (48 KB, the interface cabled, the complete processor) or without (disk_drives.h).
+    bool ExpansionNext = false;
+    // The ROM in use has its own disk boot routine (a ROM file; our embedded one has not).
+    bool RomBoots = false;
 };
 
 // Where the ROM came from.

@@ -98,8 +98,6 @@ int tRunner::InsertDisks(const std::vector<tDiskInsert>& disks) {
             Err << "kelvane-run: --disk-protect " << disk.Drive << ": no disk in that drive\n";
             return ExitUsage;
         }
-    // A real Level II ROM boots by itself; ours has no room for the routine.
-    if (!disks.empty() && !RomFromFile) BootFromDisk(TheMachine);
     return ExitSuccess;
 }
 
@@ -126,6 +124,7 @@ int tRunner::Do(const tAction& action) {
         return ExitSuccess;
     case tActionKind::Printer: return OpenPrinter(action.Text);
     case tActionKind::Break: return RunToMarker(action.Address, BreakCursor, "--break");
+    case tActionKind::BreakIo: return RunToIo(action.Address, static_cast<uint16_t>(action.Count));
     case tActionKind::Trace: return Trace(action.Count);
     case tActionKind::StepOver: return StepOver();
     case tActionKind::Profile:
@@ -424,6 +423,24 @@ int tRunner::RunToMarker(uint16_t address, uint32_t marker, std::string_view opt
     return ExitActionFailed;
 }
 
+int tRunner::RunToIo(uint16_t first, uint16_t last) {
+    auto& memory = TheMachine.Memory;
+    memory.IoWatch = {first, last};
+    DebugRun(false);
+    memory.IoWatch = {};
+    const auto hit = memory.IoHit;
+    memory.IoHit = {};
+    if (!hit.Hit) {
+        Err << "kelvane-run: --break-io: no access to " << HexWord(first) << '-' << HexWord(last) << " within "
+            << FormatSeconds(UntilTimeout) << " emulated seconds (PC is " << HexWord(TheMachine.Cpu.PC) << ")\n";
+        return ExitActionFailed;
+    }
+    Out << (hit.Write ? "write " : "read ") << HexWord(hit.Address) << ' ' << (hit.Write ? "<- " : "-> ")
+        << HexByte(hit.Value) << '\n';
+    PrintRegisters();
+    return ExitSuccess;
+}
+
 int tRunner::Trace(uint32_t count) {
     for (uint32_t i = 0; i < count; ++i) {
         PrintDisassembly(TheMachine.Cpu.PC, 1);
@@ -458,8 +475,12 @@ int RunHeadless(std::span<const std::string> arguments, const std::filesystem::p
     }
     tRunner runner{out, err, std::move(openPrinter)};
     if (const int status = runner.Start(options.Rom, programDir); status != ExitSuccess) return status;
-    if (options.CompleteCpu) runner.Machine().Cpu.SetMode(tCpuMode::Complete);
+    // A disk makes the machine one with the Expansion Interface, and so the complete processor.
+    tMachine& machine = runner.Machine();
+    SetExpansionInterface(machine, !options.Disks.empty());
+    if (options.CpuGiven) machine.Cpu.NextMode = options.CompleteCpu ? tCpuMode::Complete : tCpuMode::Specified;
     if (const int status = runner.InsertDisks(options.Disks); status != ExitSuccess) return status;
+    PowerOnMachine(machine);
     int status = ExitSuccess;
     for (const auto& action : options.Actions)
         if ((status = runner.Do(action)) != ExitSuccess) break;

@@ -98,6 +98,7 @@ private:
     // The debugger's run control: single steps, or runs to a marker.
     bool DebugRun(bool singleStep);
     int RunToMarker(uint16_t address, uint32_t marker, std::string_view option);
+    int RunToIo(uint16_t first, uint16_t last);
     int Trace(uint32_t count);
     int StepOver();
     // The BASIC actions (runner_basic.cpp).

@@ -181,6 +181,19 @@ tResult BreakValue(tActionKind kind, std::string_view option, std::string_view v
     return action;
 }
 
+// ADDR or ADDR-ADDR: Address the first, Count the last.
+tResult IoRangeValue(tActionKind kind, std::string_view option, std::string_view value) {
+    const size_t dash = value.find('-');
+    const auto first = ParseHexAddress(value.substr(0, dash));
+    const auto last = dash == std::string_view::npos ? first : ParseHexAddress(value.substr(dash + 1));
+    if (!first || !last || *last < *first) return Needs(option, "a hexadecimal address or range ADDR-ADDR", value);
+    tAction action = MakeAction(kind);
+    action.Address = *first;
+    action.HasAddress = true;
+    action.Count = *last;
+    return action;
+}
+
 // Each traced instruction prints a line; a million is more than anyone reads.
 constexpr uint32_t MaxTrace = 1000000;
 
@@ -228,6 +241,7 @@ constexpr std::array<tOptionRule, 30> OptionRules{{
     {"--speed", tActionKind::Speed, SpeedValue, false},
     {"--printer", tActionKind::Printer, FileValue, false},
     {"--break", tActionKind::Break, BreakValue, true},
+    {"--break-io", tActionKind::BreakIo, IoRangeValue, true},
     {"--trace", tActionKind::Trace, TraceValue, true},
     {"--step-over", tActionKind::StepOver, nullptr, true},
     {"--basic-list", tActionKind::BasicList, nullptr, true},
@@ -282,6 +296,7 @@ std::variant<tRunnerOptions, tUsageError> ParseRunnerOptions(std::span<const std
             if (!value || (*value != "specified" && *value != "complete"))
                 return Error(argument, "needs \"specified\" or \"complete\"");
             options.CompleteCpu = *value == "complete";
+            options.CpuGiven = true;
             continue;
         }
         if (argument == "--disk" || argument == "--disk-protect") {
@@ -336,13 +351,16 @@ Machine:
                         of looking for Romimage.mem beside the program, in
                         $XDG_DATA_HOME/kelvane and in $XDG_DATA_DIRS/kelvane, or
                         the built-in ROM; must come before the actions
-  --cpu MODE            the processor: "specified" (default), the processor as
-                        this machine specifies it, or "complete", a real Z80
-                        with interrupts, R, the I/O group and the undocumented
-                        flags; must come before the actions
+  --cpu MODE            the processor: "specified" (default without disks), the
+                        processor as this machine specifies it, or "complete", a
+                        real Z80 with interrupts, R, the I/O group and the
+                        undocumented flags; must come before the actions
   --disk N FILE         put the disk image FILE (JV1, JV3 or DMK) in drive N (0-3);
-                        with a disk in drive 0 the machine boots from it; must
-                        come before the actions
+                        any --disk makes the machine one with the Expansion
+                        Interface: 48 KB, the 40 Hz clock and the controller,
+                        and the complete processor (unless --cpu says
+                        otherwise); with a disk in drive 0 the machine boots
+                        from it, else BASIC starts; must come before the actions
   --disk-protect N      write protect the disk in drive N
   --eject N             take the disk out of drive N
   --load FILE           load a load module (.cmd or .trs); execution continues
@@ -384,6 +402,14 @@ Debugging (the debugger's run control, without its window):
                         there has not run yet); the first instruction always
                         runs, so a PC already at ADDR runs until it comes back;
                         exit with status 1 if the timeout passes first
+  --break-io ADDR[-ADDR]  run until the program reads or writes a memory-mapped
+                        device address in the hexadecimal range (reads of
+                        37E0h-38FFh, writes below 4000h: the Expansion
+                        Interface and its controller at 37E0h-37EFh, the
+                        printer, the keyboard, the video memory); stops after
+                        the instruction that made the access, prints the access
+                        and the registers; the first instruction counts like
+                        any other; status 1 if the timeout passes first
   --trace N             execute N instructions (decimal), printing for each,
                         before it runs, its address, bytes and text as --disasm
                         does; then the registers as --regs does

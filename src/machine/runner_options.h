@@ -31,6 +31,7 @@ enum class tActionKind {
     Speed,  // Number: times the real machine's speed
     Printer, // File: printer output appended from here on
     Break,    // Address: run until PC reaches it
+    BreakIo,  // Address..Count: run until the program reads or writes a device address there
     Trace,    // Count instructions, each printed
     StepOver, // one "Step over"
     Profile,  // File: cycles per address from here on, written at the end
@@ -75,6 +76,7 @@ struct tDiskInsert {
 struct tRunnerOptions {
     std::optional<std::string> Rom;
     bool CompleteCpu = false; // --cpu complete: the complete Z80 instead of the as-specified one
+    bool CpuGiven = false;    // --cpu named; else the machine's own (complete with the Expansion Interface)
     std::vector<tDiskInsert> Disks;
     std::vector<tAction> Actions;
     bool Help = false;

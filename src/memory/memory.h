@@ -33,7 +33,7 @@ public:
     // Where video writes and the background refresh draw: the preview's canvas, else the console's.
     tCanvas* DrawingCanvas() const { return PreviewCanvas ? PreviewCanvas : Console; }
     bool ResetRequest = false;
-    bool YieldRequest = false;
+    mutable bool YieldRequest = false; // also raised by an I/O watch hit on a read
     bool NoYield = false;
     // Counts the stores into video memory through WriteByte, so that a watcher
     // of the screen can tell whether it may have changed. Wraps.
@@ -68,6 +68,7 @@ public:
                 NoteWatchedWrite(address);
             return;
         }
+        if (IoWatch.Contains(address)) NoteIo(address, value, true);
         if (address >= VideoStart)
             WriteVideo(address, value);
         else if ((address & ~(ExpansionEnd - ExpansionStart)) == ExpansionStart)
@@ -85,6 +86,23 @@ public:
     void SetWriteWatches(std::span<const tWriteWatch> watches);
     uint8_t WatchHits = 0;
 
+    // The I/O watch (the debugger's I/O breakpoints): the program's reads and writes
+    // of device addresses First..Last are recorded in IoHit and raise YieldRequest,
+    // which ends the batch. Only the device paths look at it: reads of 37E0h-38FFh
+    // and writes below 4000h (video memory included); RAM and ROM reads never do.
+    struct tIoWatch {
+        uint16_t First = 1, Last = 0; // empty
+        bool Contains(uint16_t address) const { return address >= First && address <= Last; }
+    };
+    struct tIoHit {
+        bool Hit = false;
+        bool Write = false;
+        uint16_t Address = 0;
+        uint8_t Value = 0; // the byte read or written (the first hit of the instruction)
+    };
+    tIoWatch IoWatch;
+    mutable tIoHit IoHit;
+
     // Video drawing (see video.cpp).
     void DrawCell(uint16_t address, uint8_t value, tCanvas& canvas);
     void UpdateCell(uint16_t address, uint8_t value, tCanvas& canvas);
@@ -96,10 +114,19 @@ private:
     static constexpr uint16_t KeyboardEnd = 0x38FF;
 
     uint8_t ReadDevice(uint16_t address) const {
+        const uint8_t value = ReadDeviceValue(address);
+        if (IoWatch.Contains(address)) NoteIo(address, value, false);
+        return value;
+    }
+    uint8_t ReadDeviceValue(uint16_t address) const {
         if (address >= KeyboardStart) return Keyboard.ProgramRead(address, InKeyWait());
         if (Expansion) return IsPrinterMirror(address) ? PrinterStatus : Expansion->ReadDevice(address);
         if (address >= PrinterPortStart && address <= PrinterPortEnd) return PrinterStatus;
         return Ram[address];
+    }
+    void NoteIo(uint16_t address, uint8_t value, bool write) const {
+        if (!IoHit.Hit) IoHit = {true, write, address, value};
+        YieldRequest = true;
     }
     // With an interface cabled, address bit 4 is not decoded: the port repeats at 37F8h.
     static bool IsPrinterMirror(uint16_t address) { return (address & 0xFFEC) == PrinterPortStart; }

@@ -8,7 +8,7 @@ namespace {
 bool StopTest(const tZ80& cpu, const tBreakFlags& flags) {
     const tRunControl& control = cpu.Control;
     return control.QuitRequested || !control.DebuggerActive || cpu.Memory.Paused() || flags[cpu.PC] != 0 ||
-           cpu.Memory.WatchHits != 0;
+           cpu.Memory.WatchHits != 0 || cpu.Memory.IoHit.Hit;
 }
 
 // The power button also works while the debugger holds the machine: a request
@@ -64,7 +64,7 @@ template <bool Complete> bool RunInMode(tZ80& cpu, tBreakFlags& flags, bool firs
             }
             // A batch ended by a write watch goes back to its caller at once
             // (see tMemory::SetWriteWatches); the caller hands over in its place.
-            if (!memory.NoYield && memory.WatchHits == 0) cpu.Host.HandOver();
+            if (!memory.NoYield && memory.WatchHits == 0 && !memory.IoHit.Hit) cpu.Host.HandOver();
             memory.YieldRequest = false;
         }
         if (memory.ResetRequest && ApplyReset(cpu)) return false;
@@ -83,6 +83,7 @@ tStopReport RunUntilStop(tZ80& cpu, tBreakFlags& flags) {
     memory.NoYield = false;
     cpu.Halted = false;
     if (memory.ResetRequest) ApplyReset(cpu);
+    memory.IoHit = {};
     bool firstStep = true;
     while (!(cpu.Mode() == tCpuMode::Complete ? RunInMode<true>(cpu, flags, firstStep)
                                                : RunInMode<false>(cpu, flags, firstStep)))
@@ -96,7 +97,8 @@ tStopReport RunUntilStop(tZ80& cpu, tBreakFlags& flags) {
     report.End = control.DebuggerActive ? tRunEnd::Stopped : tRunEnd::Hidden;
     // Each reason is handled on its own: an address may carry several.
     report.Hit = flags[cpu.PC];
-    if (report.Hit != 0) {
+    report.IoStop = memory.IoHit.Hit;
+    if (report.Hit != 0 || report.IoStop) {
         flags.Clear(cpu.PC, BreakCursor | BreakStepOver);
         memory.SetPaused(true);
     }

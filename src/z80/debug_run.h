@@ -41,6 +41,7 @@ enum class tRunEnd {
 struct tStopReport {
     tRunEnd End = tRunEnd::Stopped;
     uint32_t Hit = 0; // the stop bits found at PC (markers are cleared, BreakUser kept)
+    bool IoStop = false; // an I/O watch hit (tMemory::IoHit says which access)
     bool SteppedOver() const { return (Hit & BreakStepOver) != 0; }
 };
 
@@ -48,7 +49,9 @@ struct tStopReport {
 // Paused, a non-zero flag entry at PC, or a hit of a memory write watch (left
 // in WatchHits for the caller, without a hand-over and without Paused). The
 // first instruction runs whatever its flags say, so a run leaves the breakpoint it stands on; with Paused set
-// it is a single step. Every hand-over of a batch lets the window system run
+// it is a single step. An access in the memory's I/O watch stops the run after the
+// instruction that made it (the first instruction included: its access is real),
+// Paused set, the access left in IoHit. Every hand-over of a batch lets the window system run
 // commands. A halted processor waits for events instead of executing. On a
 // stop at flagged PC the markers found there are cleared and Paused is set.
 tStopReport RunUntilStop(tZ80& cpu, tBreakFlags& flags);

@@ -39,12 +39,11 @@ void tZ80::SetMode(tCpuMode mode) {
 bool tZ80::PowerOn() {
     PC = 0x0000;
     Halted = false;
-    if (NextMode != CpuMode) {
-        SetMode(NextMode);
-        return true;
-    }
-    if (CpuMode == tCpuMode::Complete) ResetInterruptState();
-    return false;
+    const bool changed = NextMode != CpuMode;
+    if (changed) SetMode(NextMode);
+    else if (CpuMode == tCpuMode::Complete) ResetInterruptState();
+    if (OnPowerOn.Function) OnPowerOn.Function(OnPowerOn.Context);
+    return changed;
 }
 
 void tZ80::ResetInterruptState() {

@@ -107,6 +107,12 @@ public:
     // The mode the next power-on (the power button, ResetRequest) brings;
     // memory is kept.
     tCpuMode NextMode = tCpuMode::Specified;
+    // Called at the end of every PowerOn: the machine's devices restart with the
+    // processor (the Expansion Interface, the boot from disk).
+    struct tPowerOnHook {
+        void (*Function)(void* context) = nullptr;
+        void* Context = nullptr;
+    } OnPowerOn;
     // The power button's restart: PC 0000h, the interrupt logic reset, the
     // next mode applied. Returns whether the mode changed.
     bool PowerOn();

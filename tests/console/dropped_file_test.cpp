@@ -11,8 +11,12 @@ TEST(DroppedFile, ProgramsAndTapesByTheirExtensionInAnyCase) {
         {" x.cas ", tDroppedFileKind::Tape},             {"rom.mem", tDroppedFileKind::Refused},
         {"notes.txt", tDroppedFileKind::Refused},        {"cas", tDroppedFileKind::Refused},
         {"dir.cas/file", tDroppedFileKind::Refused},     {"a.casx", tDroppedFileKind::Refused},
+        {"/d/ld1.DSK", tDroppedFileKind::Disk},          {"a.jv1", tDroppedFileKind::Disk},
+        {"b.Jv3", tDroppedFileKind::Disk},               {"c.dmk", tDroppedFileKind::Disk},
+        {"c.dmk.txt", tDroppedFileKind::Refused},
     };
     for (const auto& [name, kind] : cases) EXPECT_EQ(DroppedFileKind(name), kind) << name;
     EXPECT_EQ(RefusedDropText("/tmp/a.txt"),
-              "Cannot use \"/tmp/a.txt\": drop a program (.cmd, .trs) or a tape (.bas, .cas)");
+              "Cannot use \"/tmp/a.txt\": drop a program (.cmd, .trs), a tape (.bas, .cas) or a disk (.dsk, .jv1, .jv3, "
+              ".dmk)");
 }

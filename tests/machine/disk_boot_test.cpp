@@ -4,6 +4,7 @@
 
 #include "disk/image_convert.h"
 #include "machine/disk_drives.h"
+#include <algorithm>
 #include "machine/machine.h"
 #include "machine/scripted_host.h"
 #include "machine/temp_dir.h"
@@ -83,4 +84,60 @@ TEST_F(DiskBoot, InsertRefusesBadDrivesAndFilesNamingThem) {
     EXPECT_NE(message.find("junk.dsk"), std::string::npos) << message;
     EXPECT_FALSE(InsertDisk(machine, 0, dir / "missing.dsk", false, message));
     EXPECT_NE(message.find("missing.dsk"), std::string::npos) << message;
+}
+
+TEST_F(DiskBoot, TheBootFindsTheCommunicationRegionAsTheRomLeavesIt) {
+    std::string message;
+    ASSERT_TRUE(InsertDisk(machine, 0, dir.Write("a.dsk", BootableJv1()), false, message)) << message;
+    ASSERT_TRUE(BootFromDisk(machine));
+    EXPECT_EQ(machine.Memory.Ram[0x4012], 0xFB) << "EI at the interrupt vector";
+    EXPECT_EQ(machine.Memory.Ram[0x4013], 0xC9) << "RET";
+    EXPECT_EQ(machine.Memory.Ram[0x4000], 0xC3) << "the RST 08h vector";
+    EXPECT_EQ(machine.Memory.Ram[0x401D], 0x07) << "the video DCB";
+}
+
+// The Expansion Interface machine: cabled at power-on, the complete processor, and
+// the 40 Hz clock reaching a program's interrupt handler; switched off, the plain machine.
+TEST_F(DiskBoot, AnExpansionInterfaceMachineTakesTheClockInterrupts) {
+    SetExpansionInterface(machine, true);
+    PowerOnMachine(machine);
+    EXPECT_EQ(machine.Cpu.Mode(), tCpuMode::Complete);
+    ASSERT_TRUE(ExpansionCabled(machine)) << "cabled without any disk";
+    EXPECT_EQ(machine.Cpu.PC, 0x0000) << "no disk in drive 0: BASIC starts";
+    EXPECT_EQ(machine.Memory.ReadByte(0x37EC), 0xFF) << "no controller without a boot disk";
+
+    // Handler at 4012h: INC (9000h) / LD A,(37E0h) acknowledges the tick / EI / RET.
+    const std::vector<uint8_t> handler{0x21, 0x00, 0x90, 0x34, 0x3A, 0xE0, 0x37, 0xFB, 0xC9};
+    std::copy(handler.begin(), handler.end(), machine.Memory.Ram.begin() + 0x4012);
+    // 8000h: IM 1 / EI / loop: JR loop
+    const std::vector<uint8_t> program{0xED, 0x56, 0xFB, 0x18, 0xFE};
+    std::copy(program.begin(), program.end(), machine.Memory.Ram.begin() + 0x8000);
+    machine.Memory.Ram[0x9000] = 0;
+    machine.Cpu.PC = 0x8000;
+    machine.Cpu.SP = 0xF000;
+    const uint64_t start = machine.Control.Interrupts.Now();
+    while (machine.Control.Interrupts.Now() - start < 1774080) machine.Cpu.Step();
+    EXPECT_GE(machine.Memory.Ram[0x9000], 39) << "40 ticks in an emulated second";
+    EXPECT_LE(machine.Memory.Ram[0x9000], 41);
+
+    SetExpansionInterface(machine, false);
+    PowerOnMachine(machine);
+    EXPECT_EQ(machine.Cpu.Mode(), tCpuMode::Specified);
+    EXPECT_FALSE(ExpansionCabled(machine));
+    EXPECT_FALSE(machine.Control.Interrupts.IntRaised()) << "the interface's lines dropped";
+}
+
+TEST_F(DiskBoot, TheSameFileInTwoDrivesIsRefusedAndTheDriveKeepsItsDisk) {
+    std::string message;
+    const auto a = dir.Write("a.dsk", BootableJv1());
+    const auto b = dir.Write("b.dsk", BootableJv1());
+    ASSERT_TRUE(InsertDisk(machine, 0, a, false, message)) << message;
+    ASSERT_TRUE(InsertDisk(machine, 1, b, false, message)) << message;
+    EXPECT_FALSE(InsertDisk(machine, 1, a, false, message));
+    EXPECT_NE(message.find("a.dsk"), std::string::npos) << message;
+    EXPECT_NE(message.find("drive 0"), std::string::npos) << message;
+    EXPECT_EQ(DriveLights(machine)[1].File, b) << "drive 1 keeps its disk";
+    EXPECT_FALSE(InsertDisk(machine, 1, dir.Write("junk.dsk", std::vector<uint8_t>(777, 1)), false, message));
+    EXPECT_EQ(DriveLights(machine)[1].File, b);
+    EXPECT_TRUE(InsertDisk(machine, 0, a, false, message)) << "the same drive again is a re-insert";
 }

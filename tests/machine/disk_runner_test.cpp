@@ -67,3 +67,35 @@ TEST(DiskRunner, DiskOptionsAreCheckedAndBadImagesNamed) {
         EXPECT_NE(result.Err.find(c.Says), std::string::npos) << result.Err;
     }
 }
+
+TEST(DiskRunner, BreakIoStopsAtTheBootsFirstControllerAccess) {
+    if (!std::filesystem::exists(SharedDisk)) GTEST_SKIP() << "no test disk at " << SharedDisk;
+    tTempDir dir;
+    const auto disk = DiskCopy(dir, "JV1");
+    const auto result = RunRunnerProgram(dir, {"--disk", "0", disk.string(), "--break-io", "37EC", "--disasm", "42BB:1"});
+    EXPECT_EQ(result.Status, 0) << result.Err;
+    // The boot sector's loader: LD (37EEh),DE, then the Seek command through HL.
+    EXPECT_EQ(result.Out.rfind("write 37EC <- 1B\n", 0), 0u) << result.Out;
+    EXPECT_NE(result.Out.find("PC=42BD"), std::string::npos) << "stopped after LD (HL),1B\n" << result.Out;
+    EXPECT_NE(result.Out.find("IFF=0"), std::string::npos);
+
+    const auto none = RunRunnerProgram(dir, {"--timeout", "1", "--break-io", "37E0-37EF"});
+    EXPECT_EQ(none.Status, 1);
+    EXPECT_NE(none.Err.find("no access to 37E0-37EF"), std::string::npos) << none.Err;
+    for (const char* bad : {"37EF-37E0", "37E0-", "x"}) {
+        const auto usage = RunRunnerProgram(dir, {"--break-io", bad});
+        EXPECT_EQ(usage.Status, 2) << bad;
+    }
+}
+
+TEST(DiskRunner, ADiskMakesTheMachineOneWithTheInterfaceAndTheCompleteProcessor) {
+    if (!std::filesystem::exists(SharedDisk)) GTEST_SKIP() << "no test disk at " << SharedDisk;
+    tTempDir dir;
+    const auto disk = DiskCopy(dir, "JV1");
+    // The DOS turns interrupts on once it runs: only the complete processor takes them.
+    const auto result = RunRunnerProgram(dir, {"--disk", "0", disk.string(), "--until", "VER 5.3.1", "--seconds", "8", "--regs"});
+    EXPECT_EQ(result.Status, 0) << result.Err;
+    EXPECT_NE(result.Out.find("IFF=1"), std::string::npos) << result.Out;
+    const auto plain = RunRunnerProgram(dir, {"--cpu", "specified", "--disk", "0", disk.string(), "--until", "VER 5.3.1"});
+    EXPECT_EQ(plain.Status, 0) << "--cpu still chooses: " << plain.Err;
+}

@@ -172,10 +172,10 @@ void TfrmConsole::dropEvent(QDropEvent* event) {
         ShowStatusMessage(FromUtf8(RefusedDropText(url.toString().toStdString())));
         return;
     }
-    DropFile(url.toLocalFile());
+    DropFile(url.toLocalFile(), event->modifiers().testFlag(Qt::ShiftModifier));
 }
 
-void TfrmConsole::DropFile(const QString& fileName) {
+void TfrmConsole::DropFile(const QString& fileName, bool shift) {
     const std::string name = fileName.toStdString();
     const QString shown = QFileInfo(fileName).fileName();
     switch (DroppedFileKind(name)) {
@@ -192,6 +192,10 @@ void TfrmConsole::DropFile(const QString& fileName) {
         MachineState.Cassette.InsertedTape = name;
         ShowStatusMessage(QStringLiteral("Tape for the next CLOAD: ") + shown);
         TapeShown = true; // until a load takes it or another message replaces it
+        return;
+    case tDroppedFileKind::Disk:
+        if (InsertDiskFile(shift ? 1 : 0, fileName))
+            ShowStatusMessage(QStringLiteral("Drive %1: ").arg(shift ? 1 : 0) + shown);
         return;
     case tDroppedFileKind::Refused:
         ShowStatusMessage(FromUtf8(RefusedDropText(shown.toStdString())));

@@ -264,6 +264,7 @@ void TfrmConsole::CreateMenus() {
     mnuCpuSpecified->setChecked(true);
     connect(ProcessorItems, &QActionGroup::triggered, this, [this](QAction* item) { mnuProcessorClick(item); });
     CreateEditItems(file, fileItemsEnd, options);
+    CreateDiskItems(options);
 }
 
 void TfrmConsole::SetPrinterShow(std::function<void()> showPrinter) {
@@ -578,6 +579,7 @@ void TfrmConsole::DrawStatusPanels(QPainter& painter) {
         painter.setClipping(false);
         left += width;
     }
+    left = DrawDiskStatus(painter, left);
     if (!StatusMessage.isEmpty()) {
         // A message too long for the room beside the panels lies over them while
         // it lasts: whole, numbers included. The tooltip holds it too.

@@ -17,6 +17,7 @@
 #include "console/speed_regulator.h"
 #include "console/status_panels.h"
 #include "console/throttle.h"
+#include "disk/blank_disk.h"
 #include "machine/key_typist.h"
 #include "machine/machine.h"
 
@@ -98,8 +99,35 @@ public:
     const tKeyTypist& PasteTypist() const { return Typist; }
     void mnuCopyScreenClick();
     void mnuScreenshotClick();
-    void DropFile(const QString& fileName);
+    // A disk image goes into drive 0, with Shift held into drive 1.
+    void DropFile(const QString& fileName, bool shift = false);
     void mnuRealSpeedClick();
+    // The Disks menu, the Expansion Interface switch and the drive lights (console_disks.cpp).
+    // Each shows its message (the file named, the reason) and leaves the drive as it was
+    // when it fails.
+    bool InsertDiskFile(int drive, const QString& fileName);
+    void mnuInsertDiskClick(int drive);
+    void mnuEjectDiskClick(int drive);
+    void mnuProtectDiskClick(int drive);
+    void mnuNewBlankDiskClick();
+    void mnuExpansionClick();
+    // Inserts into drive 0 and powers the machine on with the Expansion Interface
+    // (kelvane FILE.dsk).
+    bool BootDiskFile(const QString& fileName);
+    // The blank disk chosen in the dialog; tests answer in its place.
+    std::function<std::optional<tBlankDisk>()> ChooseBlankDisk;
+    struct tDriveItems {
+        QMenu* Menu = nullptr;
+        QAction* Insert = nullptr;
+        QAction* Eject = nullptr;
+        QAction* Protect = nullptr;
+    };
+    std::array<tDriveItems, 4> DriveItems{};
+    QAction* mnuExpansion = nullptr;
+    QAction* mnuNewBlankDisk = nullptr;
+    // The lights as last drawn, and the status bar's words on the machine.
+    std::array<bool, 4> DriveLit{};
+    QString MachineStatusText() const;
     // The text shown in the status bar beside the panels.
     const QString& StatusText() const { return StatusMessage; }
     // Full screen on or off (Options menu, Ctrl+Shift+F); off returns to the
@@ -165,6 +193,9 @@ private:
     void LoseKeys();
     tStatusState StatusState() const;
     void LoadAndRun(const std::string& fileName);
+    void CreateDiskItems(QMenu* options);
+    void RefreshDiskItems();
+    int DrawDiskStatus(QPainter& painter, int left);
 
     // console_edit.cpp
     void CreateEditItems(QMenu* file, QAction* fileItemsEnd, QMenu* options);

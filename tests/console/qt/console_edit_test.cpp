@@ -109,7 +109,7 @@ protected:
 
 TEST_F(ConsoleEdit, MenusOfferTheNewCommandsWithTheirShortcuts) {
     const auto menus = Console.menuBar()->actions();
-    ASSERT_EQ(menus.size(), 3);
+    ASSERT_EQ(menus.size(), 4);
     EXPECT_EQ(menus[1]->text(), "&Edit");
     EXPECT_EQ(Console.mnuPaste->text(), "&Paste");
     EXPECT_EQ(Console.mnuPaste->shortcuts(),
@@ -244,7 +244,8 @@ TEST_F(ConsoleEdit, DroppedFilesRunAsProgramsBecomeTheTapeOrAreRefused) {
     Drop({QUrl::fromLocalFile(dir.path() + "/notes.txt")});
     EXPECT_EQ(Machine().Cassette.InsertedTape, tape.toStdString()) << "a refused file changes nothing";
     EXPECT_EQ(Console.StatusText(),
-              "Cannot use \"notes.txt\": drop a program (.cmd, .trs) or a tape (.bas, .cas)");
+              "Cannot use \"notes.txt\": drop a program (.cmd, .trs), a tape (.bas, .cas) or a disk (.dsk, .jv1, .jv3, "
+              ".dmk)");
 
     // Once a load has taken the tape, its name leaves the status bar.
     Drop({QUrl::fromLocalFile(tape)});

@@ -230,10 +230,11 @@ TEST_F(ConsoleWindow, MaximisedAndFullScreenScaleTheScreenAndRestoreTheSizeBefor
 
 TEST_F(ConsoleWindow, MenusCarryTheirTextsAndStartStates) {
     const auto menus = Console.menuBar()->actions();
-    ASSERT_EQ(menus.size(), 3);
+    ASSERT_EQ(menus.size(), 4);
     EXPECT_EQ(menus[0]->text(), "&File"); // Alt+F, Alt+E, Alt+O
     EXPECT_EQ(menus[1]->text(), "&Edit");
     EXPECT_EQ(menus[2]->text(), "&Options");
+    EXPECT_EQ(menus[3]->text(), "&Disks"); // Alt+D
     EXPECT_EQ(Console.mnuLoad->text(), "&Run cmd file...");
     EXPECT_EQ(Console.mnuQuit->text(), "&Quit");
     EXPECT_EQ(Console.mnuDebugger->text(), "Debugger");
