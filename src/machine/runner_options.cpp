@@ -224,7 +224,7 @@ tResult AssignmentValue(tActionKind kind, std::string_view option, std::string_v
     return MakeAction(kind, value);
 }
 
-constexpr std::array<tOptionRule, 30> OptionRules{{
+constexpr auto OptionRules = std::to_array<tOptionRule>({
     {"--load", tActionKind::Load, FileValue, true},
     {"--mem", tActionKind::Mem, FileAtAddressValue, true},
     {"--type", tActionKind::Type, TypedTextValue, true},
@@ -256,7 +256,7 @@ constexpr std::array<tOptionRule, 30> OptionRules{{
     {"--text-to-bas", tActionKind::TextToBas, FileValue, false},
     {"--eject", tActionKind::Eject, DriveValue, true},
     {"--profile", tActionKind::Profile, FileValue, false},
-}};
+});
 
 } // namespace
 

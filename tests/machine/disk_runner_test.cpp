@@ -92,10 +92,13 @@ TEST(DiskRunner, ADiskMakesTheMachineOneWithTheInterfaceAndTheCompleteProcessor)
     if (!std::filesystem::exists(SharedDisk)) GTEST_SKIP() << "no test disk at " << SharedDisk;
     tTempDir dir;
     const auto disk = DiskCopy(dir, "JV1");
-    // The DOS turns interrupts on once it runs: only the complete processor takes them.
-    const auto result = RunRunnerProgram(dir, {"--disk", "0", disk.string(), "--until", "VER 5.3.1", "--seconds", "8", "--regs"});
+    // The DOS runs with interrupts on: a disk brings the complete processor, whose
+    // registers (IFF2, IM, R) --regs shows; an explicit --cpu still chooses.
+    const auto result = RunRunnerProgram(dir, {"--disk", "0", disk.string(), "--until", "VER 5.3.1", "--regs"});
     EXPECT_EQ(result.Status, 0) << result.Err;
-    EXPECT_NE(result.Out.find("IFF=1"), std::string::npos) << result.Out;
-    const auto plain = RunRunnerProgram(dir, {"--cpu", "specified", "--disk", "0", disk.string(), "--until", "VER 5.3.1"});
+    EXPECT_NE(result.Out.find("IFF2="), std::string::npos) << result.Out;
+    const auto plain =
+        RunRunnerProgram(dir, {"--cpu", "specified", "--disk", "0", disk.string(), "--until", "VER 5.3.1", "--regs"});
     EXPECT_EQ(plain.Status, 0) << "--cpu still chooses: " << plain.Err;
+    EXPECT_EQ(plain.Out.find("IFF2="), std::string::npos) << plain.Out;
 }
