@@ -77,7 +77,7 @@ public:
     bool NmiPending = false; // an edge not yet accepted; the processor clears it
 
     // ---- The clock ----
-    uint64_t Now() const { return Base + static_cast<uint32_t>(*Counter - CounterAtBase); }
+    uint64_t Now() const { return Base + (static_cast<uint32_t>(*Counter) - static_cast<uint32_t>(CounterAtBase)); }
     // The counter is about to be set to value (0 to clear it): Now() goes on unchanged.
     void Rebase(int32_t value) {
         Base = Now();

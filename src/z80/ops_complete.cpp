@@ -129,18 +129,7 @@ struct tCompleteOps {
     }
 
     template <int Op> static uint8_t Shift(Z& z, uint8_t v) {
-        const unsigned carryIn = z.F() & FlagC;
-        unsigned r = 0;
-        unsigned carryOut = 0;
-        if constexpr (Op == 0) { r = (v << 1) | (v >> 7); carryOut = v >> 7; }            // RLC
-        else if constexpr (Op == 1) { r = (v >> 1) | (v << 7); carryOut = v & 1u; }       // RRC
-        else if constexpr (Op == 2) { r = (v << 1) | carryIn; carryOut = v >> 7; }        // RL
-        else if constexpr (Op == 3) { r = (v >> 1) | (carryIn << 7); carryOut = v & 1u; } // RR
-        else if constexpr (Op == 4) { r = v << 1; carryOut = v >> 7; }                    // SLA
-        else if constexpr (Op == 5) { r = (v >> 1) | (v & 0x80u); carryOut = v & 1u; }    // SRA
-        else if constexpr (Op == 6) { r = (v << 1) | 1u; carryOut = v >> 7; }             // SLL
-        else { r = v >> 1; carryOut = v & 1u; }                                           // SRL
-        const uint8_t result = static_cast<uint8_t>(r);
+        const auto [result, carryOut] = z80bits::Shifted<Op>(v, z.F() & FlagC);
         z.F() = static_cast<uint8_t>(SZ53P[result] | carryOut);
         return result;
     }

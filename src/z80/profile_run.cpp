@@ -21,7 +21,7 @@ void RunProfiled(tZ80& cpu, tCycleProfile& profile) {
             const uint16_t address = cpu.PC;
             const int32_t before = control.CycleCount;
             cpu.StepInstruction(ram, control.CycleCount);
-            profile.Add(address, static_cast<uint32_t>(control.CycleCount - before));
+            profile.Add(address, static_cast<uint32_t>(control.CycleCount) - static_cast<uint32_t>(before));
         }
         if (!memory.NoYield) cpu.Host.HandOver();
         memory.YieldRequest = false;

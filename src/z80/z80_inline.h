@@ -39,6 +39,26 @@ template <bool Set> inline uint8_t ResSet(uint8_t v, uint8_t op) {
     else return static_cast<uint8_t>(v & ~OpcodeBit(op));
 }
 
+// The rotates and shifts of the CB group (0 RLC .. 7 SRL): the result and the
+// carry out, from the byte and the carry in. Both processor modes build F from it.
+struct tShifted {
+    uint8_t Result;
+    uint8_t CarryOut;
+};
+template <int Op> inline tShifted Shifted(uint8_t v, unsigned carryIn) {
+    unsigned r = 0;
+    unsigned carryOut = 0;
+    if constexpr (Op == 0) { r = (v << 1) | (v >> 7); carryOut = v >> 7; }         // RLC
+    else if constexpr (Op == 1) { r = (v >> 1) | (v << 7); carryOut = v & 1u; }    // RRC
+    else if constexpr (Op == 2) { r = (v << 1) | carryIn; carryOut = v >> 7; }     // RL
+    else if constexpr (Op == 3) { r = (v >> 1) | (carryIn << 7); carryOut = v & 1u; } // RR
+    else if constexpr (Op == 4) { r = v << 1; carryOut = v >> 7; }                 // SLA
+    else if constexpr (Op == 5) { r = (v >> 1) | (v & 0x80u); carryOut = v & 1u; } // SRA
+    else if constexpr (Op == 6) { r = (v << 1) | 1u; carryOut = v >> 7; }          // SLL
+    else { r = v >> 1; carryOut = v & 1u; }                                        // SRL
+    return {static_cast<uint8_t>(r), static_cast<uint8_t>(carryOut)};
+}
+
 } // namespace z80bits
 
 template <int R> inline uint8_t& tZ80::Reg8() {
@@ -220,18 +240,7 @@ template <int Op> inline void tZ80::Alu(uint8_t v) {
 }
 
 template <int Op> inline uint8_t tZ80::Shift(uint8_t v) {
-    const unsigned carryIn = AF.Lo() & FlagC;
-    unsigned r = 0;
-    unsigned carryOut = 0;
-    if constexpr (Op == 0) { r = (v << 1) | (v >> 7); carryOut = v >> 7; }         // RLC
-    else if constexpr (Op == 1) { r = (v >> 1) | (v << 7); carryOut = v & 1u; }    // RRC
-    else if constexpr (Op == 2) { r = (v << 1) | carryIn; carryOut = v >> 7; }     // RL
-    else if constexpr (Op == 3) { r = (v >> 1) | (carryIn << 7); carryOut = v & 1u; } // RR
-    else if constexpr (Op == 4) { r = v << 1; carryOut = v >> 7; }                 // SLA
-    else if constexpr (Op == 5) { r = (v >> 1) | (v & 0x80u); carryOut = v & 1u; } // SRA
-    else if constexpr (Op == 6) { r = (v << 1) | 1u; carryOut = v >> 7; }          // SLL
-    else { r = v >> 1; carryOut = v & 1u; }                                        // SRL
-    const uint8_t result = static_cast<uint8_t>(r);
+    const auto [result, carryOut] = z80bits::Shifted<Op>(v, AF.Lo() & FlagC);
     F() = static_cast<uint8_t>(z80flags::SignZeroParity[result] | carryOut);
     return result;
 }
